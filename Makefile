@@ -1,0 +1,46 @@
+# Thin wrapper over the CMake presets; the build logic lives in CMake.
+# Pass flags to the game with ARGS, e.g. `make play ARGS="--seconds 5 --verbose"`.
+
+NPROC := $(shell nproc 2>/dev/null || echo 4)
+BISTRO := build/release/bistro
+FORMAT_DIRS := engine game app tests bench
+
+.PHONY: play test asan-test validate bench format clean install-deps release asan
+
+install-deps:
+	scripts/install-deps
+
+release: install-deps
+	cmake --preset release
+	cmake --build --preset release -j $(NPROC)
+
+asan: install-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(NPROC)
+
+play: release
+	$(BISTRO) $(ARGS)
+
+test: release
+	ctest --preset release -j $(NPROC)
+
+# Window tests run with leak detection off: Mesa and libdbus leak a little by design.
+asan-test: asan
+	ctest --preset asan -j $(NPROC) -LE window
+	@n=$$(ctest --preset asan -L window -N | sed -n 's/^Total Tests: \([0-9]*\).*/\1/p'); \
+	if [ "$${n:-0}" -gt 0 ]; then ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j $(NPROC) -L window; \
+	else echo "asan-test: no window tests"; fi
+
+validate: release
+	$(BISTRO) --validate
+
+bench: release
+	@found=0; for b in $$(find build/release/bench -maxdepth 1 -type f -perm -u+x 2>/dev/null | sort); do \
+	  found=1; echo "== $$b"; $$b || exit 1; done; \
+	[ $$found = 1 ] || echo "bench: no benchmark programs built"
+
+format:
+	find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,21 @@
+# bistro_module(<name> [DEPS targets...] [PRIVATE_DEPS targets...])
+# Builds every .cpp of the calling folder into the static library bistro_<name> (alias bistro::<name>).
+# Sources include headers by their path from the project root: #include "engine/core/World.h".
+function(bistro_module name)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(bistro_${name} STATIC ${_sources})
+  add_library(bistro::${name} ALIAS bistro_${name})
+  target_include_directories(bistro_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(bistro_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+endfunction()
+
+# bistro_test(<name> LIBS targets...): one test program from every .cpp of the calling folder.
+function(bistro_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} bistro::testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 30
+                       PROPERTIES ENVIRONMENT "BISTRO_BINARY=$<TARGET_FILE:bistro>;BISTRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,13 @@
+# Every third-party package, found the way its Debian package supports.
+find_package(PkgConfig REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+if(BISTRO_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+  include(GoogleTest)
+endif()
+if(BISTRO_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+endif()

@@ -1,0 +1,26 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace bistro {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) {
+        return;
+    }
+    enabled_ = on;
+    if (gameObject_->spawned() && IsAlive()) {
+        gameObject_->world().ReconcileComponent(*this);
+    }
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && IsAlive() && gameObject_->activeInHierarchy(); }
+
+void Component::StartCoroutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
+
+void Component::Invoke(std::string_view method, float seconds) { world().Invoke(*this, method, seconds); }
+
+} // namespace bistro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace bistro {
+
+/// The identity of a live engine object: a slot in the object table and the generation the slot had when the
+/// object was made. A destroyed object's slot moves to a new generation at once, so every id of it reads absent.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0; ///< 0 never names an object.
+    bool operator==(const ObjectId&) const = default;
+};
+
+/// Base of every engine object that handles can name (game objects and components).
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// The id handles hold; it reads absent from the moment the object is destroyed.
+    ObjectId Id() const { return id_; }
+    /// False from the moment Destroy is called on the object (or its game object).
+    bool IsAlive() const { return alive_; }
+
+    /// The live object with this id, or null once it is destroyed.
+    static Object* Resolve(ObjectId id) {
+        if (id.index >= Slots().size()) {
+            return nullptr;
+        }
+        const Slot& s = Slots()[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
+
+protected:
+    friend class World;
+    /// Makes every handle to this object read absent; the memory lives on until its owner frees it.
+    void MarkDestroyed();
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // Inline so that presence tests through handles compile to a few loads. Slot 0 is never handed out, so a
+    // default id (0, 0) and a default handle always read absent. The table is never destroyed: objects owned by
+    // statics (a template world) are freed at exit after every other static is gone.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot>& slots = *new std::vector<Slot>(1);
+        return slots;
+    }
+
+    ObjectId id_;
+    bool alive_ = true;
+};
+
+} // namespace bistro

@@ -1,0 +1,146 @@
+#include "engine/data/ProjectSettings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+
+namespace bistro {
+namespace {
+using json = nlohmann::json;
+
+int LayerIndex(const ProjectSettings& s, const std::string& name) {
+    for (size_t i = 0; i < s.layers.size(); ++i) {
+        if (!name.empty() && s.layers[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool ReadVec3(const json& v, Vec3& out) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        return false;
+    }
+    out = Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return true;
+}
+} // namespace
+
+bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSettings& out, std::string& error) {
+    const std::filesystem::path file = assetsRoot / "project.json";
+    auto fail = [&](const std::string& message) {
+        error = file.string() + ": " + message;
+        return false;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return fail("cannot read the project settings");
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false, true);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return fail("not a JSON object");
+    }
+
+    ProjectSettings s;
+    if (auto it = doc.find("layers"); it != doc.end()) {
+        if (!it->is_object()) {
+            return fail("\"layers\" must map layer numbers to names");
+        }
+        s.layers = {};
+        for (const auto& [key, value] : it->items()) {
+            int index = -1;
+            try {
+                size_t used = 0;
+                index = std::stoi(key, &used);
+                if (used != key.size()) {
+                    index = -1;
+                }
+            } catch (...) {
+                index = -1;
+            }
+            if (index < 0 || index >= 32 || !value.is_string()) {
+                return fail("layer \"" + key + "\" must be a number 0..31 with a name");
+            }
+            s.layers[static_cast<size_t>(index)] = value.get<std::string>();
+        }
+    }
+    if (auto it = doc.find("tags"); it != doc.end()) {
+        if (!it->is_array()) {
+            return fail("\"tags\" must be a list of names");
+        }
+        for (const json& t : *it) {
+            if (!t.is_string()) {
+                return fail("\"tags\" must be a list of names");
+            }
+            s.tags.push_back(t.get<std::string>());
+        }
+    }
+    if (auto it = doc.find("collide"); it != doc.end()) {
+        if (!it->is_array()) {
+            return fail("\"collide\" must be a list of layer pairs");
+        }
+        s.collisionMatrix = {};
+        for (const json& pair : *it) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+                return fail("\"collide\" must be a list of layer pairs");
+            }
+            int a = LayerIndex(s, pair[0].get<std::string>());
+            int b = LayerIndex(s, pair[1].get<std::string>());
+            if (a < 0 || b < 0) {
+                return fail("\"collide\" names an unknown layer: " + pair.dump());
+            }
+            s.collisionMatrix[static_cast<size_t>(a)] |= 1u << b;
+            s.collisionMatrix[static_cast<size_t>(b)] |= 1u << a;
+        }
+    }
+    if (auto it = doc.find("gravity"); it != doc.end() && !ReadVec3(*it, s.gravity)) {
+        return fail("\"gravity\" must be [x, y, z]");
+    }
+    if (auto it = doc.find("fixedTimestep"); it != doc.end()) {
+        if (!it->is_number() || it->get<double>() <= 0.0 || it->get<double>() > 1.0) {
+            return fail("\"fixedTimestep\" must be a number of seconds in (0, 1]");
+        }
+        s.fixedTimestep = it->get<float>();
+    }
+    if (auto it = doc.find("scenes"); it != doc.end()) {
+        if (!it->is_array()) {
+            return fail("\"scenes\" must be the list of scene names");
+        }
+        for (const json& n : *it) {
+            if (!n.is_string() || n.get<std::string>().empty()) {
+                return fail("\"scenes\" must be the list of scene names");
+            }
+            s.buildList.push_back(n.get<std::string>());
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+void ProjectSettings::Apply(World& world) const {
+    for (int i = 0; i < Layers::Count; ++i) {
+        Layers::SetName(i, layers[static_cast<size_t>(i)]);
+    }
+    world.time.fixedDeltaTime = fixedTimestep;
+}
+
+bool ProjectSettings::HasTag(const std::string& tag) const {
+    return tag == "Untagged" || tag == "MainCamera" || tag == "Player" ||
+           std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        return false;
+    }
+    return (collisionMatrix[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+} // namespace bistro

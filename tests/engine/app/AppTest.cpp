@@ -1,0 +1,136 @@
+// The bistro executable as a user and CI run it: flags, exit statuses, files, validation and statistics.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/RunBistro.h"
+#include "tests/support/TempDir.h"
+
+namespace bistro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+TEST(BistroCommandLine, HelpAndVersionExitZero) {
+    const RunResult help = RunBistro({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_THAT(help.out, HasSubstr("--headless"));
+    EXPECT_THAT(help.out, HasSubstr("--validate"));
+
+    const RunResult version = RunBistro({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_THAT(version.out, MatchesRegex("bistro [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(BistroCommandLine, UnknownFlagIsAUsageErrorWithAOneLineHint) {
+    const RunResult run = RunBistro({"--headless", "--x", "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "bistro: unknown option '--x'; see bistro --help\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(BistroCommandLine, BadValuesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--size", "0x720"},   {"--size", "1280x"},     {"--size", "1280x-1"}, {"--size", "wide"},
+        {"--size", "12x34x5"}, {"--size", "1280 x720"}, {"--frames", "ten"},   {"--frames", "-1"},
+        {"--seconds", "0"},    {"--fixed-dt", "-0.1"},  {"--seed", "-3"},      {"--frames", "1", "--seconds", "1"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> full{"--headless"};
+        full.insert(full.end(), args.begin(), args.end());
+        const RunResult run = RunBistro(full);
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.err, StartsWith("bistro: "));
+        EXPECT_THAT(run.err, HasSubstr("; see bistro --help\n"));
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line only: " << run.err;
+    }
+}
+
+TEST(BistroRun, HeadlessFramesWriteAFreshLogInTheDataDir) {
+    TempDir data;
+    data.Write("bistro.log", "I a line from an earlier run\n");
+    const RunResult run = RunBistro({"--headless", "--frames", "10", "--data-dir", data.path().string(), "--verbose"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = data.Read("bistro.log");
+    EXPECT_THAT(log, Not(HasSubstr("earlier run")));
+    EXPECT_THAT(log, HasSubstr("D scene loaded: Boot"));
+}
+
+TEST(BistroRun, WithoutVerboseTheLogLeavesDebugLinesOut) {
+    TempDir data;
+    const RunResult run = RunBistro({"--headless", "--frames", "1", "--data-dir", data.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(data / "bistro.log"));
+    EXPECT_THAT(data.Read("bistro.log"), Not(HasSubstr("D ")));
+    EXPECT_THAT(run.err, Not(HasSubstr("D ")));
+}
+
+TEST(BistroRun, StatsLineCountsTheFramesRun) {
+    TempDir data;
+    const struct {
+        std::vector<std::string> limit;
+        std::string frames;
+    } cases[] = {
+        {{"--frames", "10"}, "10"},
+        // Simulated seconds, however long the frames take on this machine.
+        {{"--seconds", "1", "--fixed-dt", "0.1"}, "10"},
+        {{"--seconds", "0.5"}, "30"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--headless", "--stats", "--data-dir", data.path().string()};
+        args.insert(args.end(), c.limit.begin(), c.limit.end());
+        const RunResult run = RunBistro(args);
+        SCOPED_TRACE(c.limit[0] + " " + c.limit[1]);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.out, MatchesRegex("frames " + c.frames +
+                                          ", frame time avg [0-9]+\\.[0-9]+ ms, p90 [0-9]+\\.[0-9]+ ms, p99 "
+                                          "[0-9]+\\.[0-9]+ ms\n"));
+    }
+}
+
+TEST(BistroRun, SettingsOrSceneThatCannotLoadExitOne) {
+    TempDir data;
+    TempDir broken;
+    broken.Write("project.json", R"({"layers": {"0": "Default"}, "scenes": ["Boot"], "fixedTimestep": "fast"})");
+    broken.Write("scenes/Boot.json", R"({"objects": []})");
+    RunResult run = RunBistro(
+        {"--headless", "--frames", "1", "--assets", broken.path().string(), "--data-dir", data.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("project.json"));
+
+    TempDir noScene;
+    noScene.Write("project.json", R"({"scenes": ["Boot"]})");
+    run = RunBistro(
+        {"--headless", "--frames", "1", "--assets", noScene.path().string(), "--data-dir", data.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr("Boot"));
+}
+
+TEST(BistroValidate, ShippedAssetsAreClean) {
+    const RunResult run = RunBistro({"--validate"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, MatchesRegex("validate: OK \\(assets .*assets\\)\n"));
+}
+
+TEST(BistroValidate, ProblemsNameTheFileAndObjectAndExitOne) {
+    TempDir fixture;
+    fixture.Write("project.json", R"({"scenes": ["Boot"]})");
+    fixture.Write("scenes/Boot.json", R"({"objects": [{"name": "Splash", "children": [
+        {"name": "Logo", "components": [{"type": "NoSuchType", "target": "Nowhere/Gone"}]}]}]})");
+    const RunResult run = RunBistro({"--validate", "--assets", fixture.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Logo: "));
+    EXPECT_THAT(run.out, HasSubstr("NoSuchType"));
+    EXPECT_THAT(run.out, HasSubstr("validate: 1 problem(s)\n"));
+}
+
+} // namespace
+} // namespace bistro::testing
