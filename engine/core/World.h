@@ -75,6 +75,7 @@ public:
     void Frame(double realDelta);
     /// Adds work at a point of the frame; hooks of one phase run in the order they were added. Returns an id.
     int AddPhaseHook(Phase phase, std::function<void()> hook);
+    /// Removes a hook added by AddPhaseHook; removed during its phase, it does not run from then on.
     void RemovePhaseHook(int id);
 
     // ---- routines and delayed calls -----------------------------------------------------------------------------

@@ -52,6 +52,11 @@ ValidationReport ValidateAssets(const std::filesystem::path& assetsRoot) {
     ProjectSettings settings;
     std::string error;
     if (!ProjectSettings::Load(assetsRoot, settings, error)) {
+        // The loader's message starts with the file's full path; the report names files below the assets root.
+        const std::string prefix = (assetsRoot / "project.json").string() + ": ";
+        if (error.rfind(prefix, 0) == 0) {
+            error.erase(0, prefix.size());
+        }
         report.Add("project.json", "", error);
         return report;
     }

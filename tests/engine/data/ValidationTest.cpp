@@ -42,8 +42,7 @@ TEST_F(ValidationTest, ReportsBrokenScenesPrefabsMissingScenesAndDataLimits) {
 TEST_F(ValidationTest, AnUnreadableProjectFileIsReported) {
     folder.Write("project.json", "{ not json");
     ValidationReport report = ValidateAssets(folder.root());
-    ASSERT_EQ(report.Lines().size(), 1u);
-    EXPECT_NE(report.Lines()[0].find("project.json: not a JSON object"), std::string::npos);
+    EXPECT_EQ(report.Lines(), (std::vector<std::string>{"project.json: not a JSON object"}));
 }
 
 } // namespace
