@@ -415,11 +415,14 @@ void Build::AddComponents(GameObject& go, const json& list, const std::string& p
 }
 
 GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, const std::string& parentPath) {
-    std::string label = desc["prefab"].is_string() ? desc["prefab"].get<std::string>() : Describe(desc["prefab"]);
+    const json& ref = desc["prefab"];
     std::string error;
-    PrefabRef prefab = desc["prefab"].is_string() ? assets_.LoadPrefab(label, &error) : PrefabRef();
+    PrefabRef prefab = ref.is_string() ? assets_.LoadPrefab(ref.get<std::string>(), &error) : PrefabRef();
     if (!prefab) {
-        Problem(parentPath, error.empty() ? "\"prefab\" expects a path" : error);
+        std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "?";
+        Problem(Join(parentPath, name), ref.is_string() ? "unresolved prefab reference '" + ref.get<std::string>() +
+                                                              "': " + error
+                                                        : "\"prefab\" expects a path");
         return nullptr;
     }
     GameObject& go = CloneHierarchy(prefab->root(), world_, parent);

@@ -124,12 +124,13 @@ TEST(BistroValidate, ProblemsNameTheFileAndObjectAndExitOne) {
     TempDir fixture;
     fixture.Write("project.json", R"({"scenes": ["Boot"]})");
     fixture.Write("scenes/Boot.json", R"({"objects": [{"name": "Splash", "children": [
-        {"name": "Logo", "components": [{"type": "NoSuchType", "target": "Nowhere/Gone"}]}]}]})");
+        {"name": "Logo", "components": [{"type": "NoSuchType", "target": "Nowhere/Gone"}]},
+        {"prefab": "prefabs/Missing.json", "name": "Sign"}]}]})");
     const RunResult run = RunBistro({"--validate", "--assets", fixture.path().string()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Logo: "));
-    EXPECT_THAT(run.out, HasSubstr("NoSuchType"));
-    EXPECT_THAT(run.out, HasSubstr("validate: 1 problem(s)\n"));
+    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Logo: unknown component type 'NoSuchType'\n"));
+    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Sign: unresolved prefab reference 'prefabs/Missing.json'"));
+    EXPECT_THAT(run.out, HasSubstr("validate: 2 problem(s)\n"));
 }
 
 } // namespace

@@ -74,6 +74,8 @@ TEST_F(DataTest, ReportsEachProblemWithFileAndObjectPath) {
          "scenes/Test.json: A:Gadget.onPress: binding to 'Named': the method does not take this event's arguments"},
         {R"({"type": "Gadget", "spawn": {"prefab": "prefabs/None.json"}})",
          "scenes/Test.json: A:Gadget.spawn: cannot read '"},
+        {R"({"type": "Gadget"}]}, {"name": "B", "children": [{"prefab": "prefabs/None.json", "name": "C"}], "components": [)",
+         "scenes/Test.json: B/C: unresolved prefab reference 'prefabs/None.json': cannot read '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
@@ -211,7 +213,8 @@ TEST_F(DataTest, APrefabThatContainsItselfIsReportedNotRecursedForever) {
     PrefabRef loop = assets->LoadPrefab("prefabs/Loop.json");
     EXPECT_TRUE(loop);
     ASSERT_EQ(report.Lines().size(), 1u);
-    EXPECT_EQ(report.Lines()[0], "prefabs/Loop.json: Loop: prefab 'prefabs/Loop.json' contains itself");
+    EXPECT_EQ(report.Lines()[0], "prefabs/Loop.json: Loop/?: unresolved prefab reference 'prefabs/Loop.json': prefab "
+                                 "'prefabs/Loop.json' contains itself");
 }
 
 } // namespace
