@@ -37,6 +37,8 @@ World::~World() {
     while (!objects_.empty()) {
         objects_.pop_back();
     }
+    // Systems go after the objects that use them and before the hooks they added.
+    systems_.clear();
     if (currentWorld == this) {
         currentWorld = nullptr;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -23,6 +25,13 @@ enum class Phase {
     Render,         ///< 8: camera placement and drawing (windowed only)
     SceneLoad,      ///< 9: after deferred destruction: a requested scene load
     FrameEnd,       ///< 9: last: the preference store's flush
+};
+
+/// A module's per-world state (the tween layer, the input state, the audio device...), made on first use by
+/// World::System<T>() with the world as its only constructor argument, and freed after the world's objects.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
 };
 
 /// Owns every object of the running game and runs the frame:
@@ -89,6 +98,23 @@ public:
     /// Delayed calls still pending.
     size_t PendingInvokeCount() const { return invokes_.size(); }
 
+    // ---- module systems ---------------------------------------------------------------------------------------
+
+    /// The world's instance of a module system, made on first use (`explicit T(World&)`; it adds its phase hooks).
+    template <class T> T& System() {
+        static_assert(std::is_base_of_v<WorldSystem, T>, "a module system derives from WorldSystem");
+        auto& slot = systems_[typeid(T)];
+        if (!slot) {
+            slot = std::make_unique<T>(*this);
+        }
+        return static_cast<T&>(*slot);
+    }
+    /// The system if it has been made, else null.
+    template <class T> T* FindSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // ---- the application --------------------------------------------------------------------------------------
 
     /// Asks the application to quit; honoured at the end of the frame (the calling step runs on).
@@ -105,6 +131,9 @@ public:
     bool applicationPaused() const { return paused_; }
 
 private:
+    // Cleared in the destructor after the objects (which may reach their module's system as they go).
+    std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+
     friend class GameObject;
     friend class Component;
     friend class Transform;

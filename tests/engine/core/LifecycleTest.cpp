@@ -653,5 +653,28 @@ TEST_F(CoreTest, QuitIsARequestTheCallingStepOutlives) {
     EXPECT_EQ(Take(), (Lines{"Awake A", "OnEnable A", "Start A", "Update A", "after quit", "LateUpdate A"}));
 }
 
+// A module system is made once per world, on first use, and outlives the world's objects.
+struct CountingSystem : WorldSystem {
+    explicit CountingSystem(World& w) : world(w) { ++made; }
+    ~CountingSystem() override { freedWithObjectsAlive = world.ObjectCount() > 0; }
+    World& world;
+    static inline int made = 0;
+    static inline bool freedWithObjectsAlive = true;
+};
+
+TEST(WorldSystemTest, MadeOncePerWorldAndFreedAfterTheObjects) {
+    CountingSystem::made = 0;
+    {
+        World w;
+        w.CreateObject("A");
+        EXPECT_EQ(w.FindSystem<CountingSystem>(), nullptr);
+        CountingSystem& s = w.System<CountingSystem>();
+        EXPECT_EQ(&w.System<CountingSystem>(), &s);
+        EXPECT_EQ(w.FindSystem<CountingSystem>(), &s);
+    }
+    EXPECT_EQ(CountingSystem::made, 1);
+    EXPECT_FALSE(CountingSystem::freedWithObjectsAlive);
+}
+
 } // namespace
 } // namespace bistro::test
