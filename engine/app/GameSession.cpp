@@ -1,5 +1,6 @@
 #include "engine/app/GameSession.h"
 
+#include "engine/app/EngineModules.h"
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
@@ -11,6 +12,7 @@ namespace bistro {
 
 GameSession::GameSession(std::filesystem::path assetsRoot, ProjectSettings settings, std::filesystem::path progressFile)
     : assetsRoot_(std::move(assetsRoot)), settings_(std::move(settings)), progressFile_(std::move(progressFile)) {
+    RegisterEngineModules();
     Open();
 }
 

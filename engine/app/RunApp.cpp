@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/EngineModules.h"
 #include "engine/app/GameSession.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/Paths.h"
@@ -129,6 +130,7 @@ std::filesystem::path DefaultAssetsDir() { return BISTRO_ASSETS_DIR; }
 
 int RunApp(const RunOptions& options) {
     Log::SetVerbose(options.verbose);
+    RegisterEngineModules();
     if (options.validate) {
         return Validate(options.assetsDir);
     }

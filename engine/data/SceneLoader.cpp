@@ -68,6 +68,7 @@ private:
     GameObject* BuildPrefabInstance(const json& desc, Transform* parent, const std::string& path);
     void ApplyOverrides(GameObject& instance, const json& overrides, const std::string& path);
     void AddComponents(GameObject& go, const json& list, const std::string& path);
+    void ReadEnabled(Component& c, const json& desc, const std::string& where);
     Object* ResolvePath(const std::string& path, const std::vector<GameObject*>& scope, bool prefabScope,
                         const ValueType* refType, const std::string& where);
 
@@ -105,9 +106,7 @@ bool Build::ReadNumbers(const json& v, float* out, size_t count, size_t required
 }
 
 void Build::ReadValue(const ValueType& type, void* dst, const json& v, const std::string& where) {
-    auto wrong = [&](const std::string& expected) {
-        Problem(where, "expects " + expected + ", got " + Describe(v));
-    };
+    auto wrong = [&](const std::string& expected) { Problem(where, "expects " + expected + ", got " + Describe(v)); };
     switch (type.kind) {
     case ValueKind::Int:
         if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
@@ -364,8 +363,8 @@ GameObject* Build::BuildObject(const json& desc, Transform* parent, const std::s
             name = "GameObject";
         }
     }
-    static const std::set<std::string> known = {"name",  "active",     "tag",     "layer",   "position",
-                                                "rotation", "scale", "components", "children"};
+    static const std::set<std::string> known = {"name",     "active", "tag",        "layer",   "position",
+                                                "rotation", "scale",  "components", "children"};
     for (const auto& [key, value] : desc.items()) {
         if (!known.contains(key)) {
             Problem(path, "unknown key '" + key + "'");
@@ -410,7 +409,8 @@ void Build::AddComponents(GameObject& go, const json& list, const std::string& p
             continue;
         }
         Component& c = go.AddComponent(*reflection->type);
-        ReadFields(reflection->fields, &c, desc, path + ":" + typeName, {"type"});
+        ReadEnabled(c, desc, path + ":" + typeName);
+        ReadFields(reflection->fields, &c, desc, path + ":" + typeName, {"type", "enabled"});
     }
 }
 
@@ -420,9 +420,9 @@ GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, cons
     PrefabRef prefab = ref.is_string() ? assets_.LoadPrefab(ref.get<std::string>(), &error) : PrefabRef();
     if (!prefab) {
         std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "?";
-        Problem(Join(parentPath, name), ref.is_string() ? "unresolved prefab reference '" + ref.get<std::string>() +
-                                                              "': " + error
-                                                        : "\"prefab\" expects a path");
+        Problem(Join(parentPath, name), ref.is_string()
+                                            ? "unresolved prefab reference '" + ref.get<std::string>() + "': " + error
+                                            : "\"prefab\" expects a path");
         return nullptr;
     }
     GameObject& go = CloneHierarchy(prefab->root(), world_, parent);
@@ -434,8 +434,8 @@ GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, cons
         }
     }
     const std::string path = Join(parentPath, go.name());
-    static const std::set<std::string> known = {"prefab", "name", "active", "position", "rotation", "scale",
-                                                "overrides"};
+    static const std::set<std::string> known = {"prefab",   "name",  "active",   "position",
+                                                "rotation", "scale", "overrides"};
     for (const auto& [key, value] : desc.items()) {
         if (!known.contains(key)) {
             Problem(path, "unknown key '" + key + "' on a prefab instance");
@@ -485,7 +485,19 @@ void Build::ApplyOverrides(GameObject& instance, const json& overrides, const st
             Problem(where, "override of '" + key + "': no " + typeName + " there");
             continue;
         }
-        ReadFields(reflection->fields, c, value, where + ":" + typeName, {});
+        ReadEnabled(*c, value, where + ":" + typeName);
+        ReadFields(reflection->fields, c, value, where + ":" + typeName, {"enabled"});
+    }
+}
+
+void Build::ReadEnabled(Component& c, const json& desc, const std::string& where) {
+    // A component's own switch is data too (an outline that starts off); it is not one of the type's fields.
+    if (auto it = desc.find("enabled"); it != desc.end()) {
+        if (it->is_boolean()) {
+            c.SetEnabled(it->get<bool>());
+        } else {
+            Problem(where, "\"enabled\" expects true or false");
+        }
     }
 }
 
@@ -506,8 +518,8 @@ Object* Build::ResolvePath(const std::string& full, const std::vector<GameObject
         std::string first = path.substr(0, slash);
         for (GameObject* root : scope) {
             if (root->IsAlive() && root->name() == first) {
-                Transform* t = slash == std::string::npos ? &root->transform()
-                                                          : root->transform().Find(path.substr(slash + 1));
+                Transform* t =
+                    slash == std::string::npos ? &root->transform() : root->transform().Find(path.substr(slash + 1));
                 go = t ? &t->gameObject() : nullptr;
                 break;
             }
@@ -532,8 +544,8 @@ Object* Build::ResolvePath(const std::string& full, const std::vector<GameObject
     if (refType && refType->kind == ValueKind::ComponentRef) {
         Component* c = go->GetComponent(*refType->componentType);
         if (!c) {
-            Problem(where, "unresolved reference '" + full + "': no " + refType->componentType->name +
-                               " on that object");
+            Problem(where,
+                    "unresolved reference '" + full + "': no " + refType->componentType->name + " on that object");
         }
         return c;
     }

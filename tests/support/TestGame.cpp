@@ -11,6 +11,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/SceneManager.h"
+#include "game/GameTypes.h"
 
 namespace bistro::testing {
 namespace {
@@ -37,6 +38,7 @@ TestGame::TestGame() : TestGame(ShippedAssets()) {}
 
 TestGame::TestGame(std::filesystem::path assetsRoot) {
     // A test is a fresh start of the program, whatever the tests before it left in process-wide state.
+    RegisterGameTypes();
     RunStatics::NewRun();
     Random::InitState(kTestSeed);
     Screen::SetSize(1280, 720);

@@ -81,9 +81,9 @@ TEST_F(DataTest, ReportsEachProblemWithFileAndObjectPath) {
         SCOPED_TRACE(c.component);
         ValidationReport report;
         World w;
-        SceneLoader::BuildSceneFromText(w, *assets, std::string(R"({"objects": [{"name": "A", "components": [)") +
-                                                      c.component + "]}]}",
-                                        "scenes/Test.json", &report);
+        SceneLoader::BuildSceneFromText(
+            w, *assets, std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}",
+            "scenes/Test.json", &report);
         ASSERT_EQ(report.Lines().size(), 1u);
         EXPECT_EQ(report.Lines()[0].rfind(c.expected, 0), 0u) << report.Lines()[0];
     }
@@ -94,17 +94,27 @@ TEST_F(DataTest, ReportsBadObjectsWithoutGivingUpOnTheRest) {
     auto roots = Load(R"({"objects": [
         {"name": "A/B"},
         {"name": "Twin", "children": [{"name": "C"}, {"name": "C"}]},
+        {"name": "Off", "components": [{"type": "Journal", "note": "off", "enabled": false}, {"type": "Gadget", "enabled": 0}]},
         {"name": "Ok", "layer": "Nope", "colour": 2}
     ]})",
                       &report);
-    EXPECT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots.size(), 4u);
     std::vector<std::string> expected = {
         "scenes/Test.json: A/B: an object needs a name without '/' or ':'",
         "scenes/Test.json: Twin/C: another child of 'Twin' has the same name",
+        "scenes/Test.json: Off:Gadget: \"enabled\" expects true or false",
         "scenes/Test.json: Ok: unknown key 'colour'",
         "scenes/Test.json: Ok: unknown layer \"Nope\"",
     };
     EXPECT_EQ(report.Lines(), expected);
+    // A component switched off in data gets its set-up but no enable or start.
+    auto* off = Get<Journal>("Off");
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->enabled());
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(std::count(Journal::entries.begin(), Journal::entries.end(), "Awake off"), 1);
+    EXPECT_EQ(std::count(Journal::entries.begin(), Journal::entries.end(), "OnEnable off"), 0);
+    EXPECT_EQ(std::count(Journal::entries.begin(), Journal::entries.end(), "Start off"), 0);
 }
 
 TEST_F(DataTest, ProblemsOutsideValidationAreLoggedAsWarningsAndTheSceneStillLoads) {
@@ -148,8 +158,8 @@ TEST_F(DataTest, SceneLoadRunsEverySetUpAndEnableBeforeAnyStartAndDefersInactive
               (std::vector<std::string>{"Awake A", "OnEnable A", "Awake C", "OnEnable C", "Awake D", "OnEnable D"}));
     Journal::entries.clear();
     world.Frame(1.0 / 60);
-    EXPECT_EQ(Journal::entries, (std::vector<std::string>{"Start A", "Start C", "Start D", "Update A", "Update C",
-                                                          "Update D"}));
+    EXPECT_EQ(Journal::entries,
+              (std::vector<std::string>{"Start A", "Start C", "Start D", "Update A", "Update C", "Update D"}));
     Journal::entries.clear();
     world.Find("B")->SetActive(true);
     EXPECT_EQ(Journal::entries, (std::vector<std::string>{"Awake B", "OnEnable B"}));
@@ -171,8 +181,8 @@ TEST_F(DataTest, PrefabInstancesTakeTheirOverrides) {
     auto* left = Get<Gadget>("Left");
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->count, 1);
-    EXPECT_EQ(left->target.Get(), world.Find("Left/Sign"));   // inside the copy
-    EXPECT_EQ(left->partner.Get(), Get<Gadget>("Right"));      // a scene reference in an override
+    EXPECT_EQ(left->target.Get(), world.Find("Left/Sign")); // inside the copy
+    EXPECT_EQ(left->partner.Get(), Get<Gadget>("Right"));   // a scene reference in an override
     EXPECT_EQ(Get<Gadget>("Left/Sign")->label, "closed");
     EXPECT_EQ(Get<Gadget>("Right/Sign")->label, "open");
     EXPECT_TRUE(world.Find("Left/Lamp")->activeSelf());

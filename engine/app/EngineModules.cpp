@@ -1,0 +1,21 @@
+#include "engine/app/EngineModules.h"
+
+#include "engine/anim/AnimModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/input/InputModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/tween/TweenModule.h"
+#include "engine/ui/UiModule.h"
+
+namespace bistro {
+
+void RegisterEngineModules() {
+    RegisterTweenModule();
+    RegisterInputModule();
+    RegisterAudioModule();
+    RegisterRenderModule();
+    RegisterUiModule();
+    RegisterAnimModule();
+}
+
+} // namespace bistro

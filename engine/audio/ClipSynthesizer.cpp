@@ -1,0 +1,271 @@
+#include "engine/audio/ClipSynthesizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+namespace bistro {
+namespace {
+
+using json = nlohmann::json;
+
+enum class Wave { Sine, Square, Triangle, Noise };
+
+/// The values a node passes down to the nodes inside it.
+struct Params {
+    Wave wave = Wave::Sine;
+    double frequency = 440.0;
+    double duration = 0.1;
+    double volume = 0.5;
+    double attack = 0.005;
+    double release = 0.05;
+    double sweep = 0.0;
+};
+
+constexpr int MaxDepth = 8;
+constexpr size_t MaxFrames = static_cast<size_t>(ClipSynthesizer::MaxLength * ClipSynthesizer::SampleRate);
+
+class Renderer {
+public:
+    explicit Renderer(const std::string& file) : file_(file) {}
+
+    bool Fail(const std::string& where, const std::string& why) {
+        error = "'" + file_ + "': " + where + ": " + why;
+        return false;
+    }
+
+    bool Node(const json& node, Params params, const std::string& where, int depth, std::vector<float>& out) {
+        if (!node.is_object()) {
+            return Fail(where, "expected an object");
+        }
+        if (depth > MaxDepth) {
+            return Fail(where, "nested more than " + std::to_string(MaxDepth) + " deep");
+        }
+        for (const auto& [key, value] : node.items()) {
+            static const char* const known[] = {"wave",    "frequency", "duration", "volume", "attack",
+                                                "release", "sweep",     "rest",     "notes",  "tracks"};
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+                return Fail(where, "unknown key '" + key + "'");
+            }
+        }
+        const int forms = int(node.contains("rest")) + int(node.contains("notes")) + int(node.contains("tracks"));
+        if (forms > 1) {
+            return Fail(where, "a node is a tone, a rest, a sequence (\"notes\") or a mix (\"tracks\"), not several");
+        }
+        if (node.contains("rest")) {
+            double rest = 0.0;
+            if (node.size() != 1) {
+                return Fail(where, "a rest takes no other keys");
+            }
+            if (!Number(node, "rest", where, 0.0, ClipSynthesizer::MaxLength, rest)) {
+                return false;
+            }
+            return Append(std::vector<float>(Frames(rest), 0.0f), where, out);
+        }
+        if (!Read(node, where, params)) {
+            return false;
+        }
+        if (node.contains("notes")) {
+            const json& notes = node["notes"];
+            if (!notes.is_array()) {
+                return Fail(where + ".notes", "expected a list");
+            }
+            for (size_t i = 0; i < notes.size(); ++i) {
+                std::vector<float> part;
+                const std::string at = where + ".notes[" + std::to_string(i) + "]";
+                if (!Node(notes[i], params, at, depth + 1, part) || !Append(part, at, out)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (node.contains("tracks")) {
+            const json& tracks = node["tracks"];
+            if (!tracks.is_array()) {
+                return Fail(where + ".tracks", "expected a list");
+            }
+            for (size_t i = 0; i < tracks.size(); ++i) {
+                std::vector<float> part;
+                if (!Node(tracks[i], params, where + ".tracks[" + std::to_string(i) + "]", depth + 1, part)) {
+                    return false;
+                }
+                if (part.size() > out.size()) {
+                    out.resize(part.size(), 0.0f);
+                }
+                for (size_t s = 0; s < part.size(); ++s) {
+                    out[s] += part[s];
+                }
+            }
+            return true;
+        }
+        Tone(params, out);
+        return true;
+    }
+
+    std::string error;
+
+private:
+    static size_t Frames(double seconds) {
+        return static_cast<size_t>(std::llround(seconds * ClipSynthesizer::SampleRate));
+    }
+
+    bool Append(const std::vector<float>& part, const std::string& where, std::vector<float>& out) {
+        if (out.size() + part.size() > MaxFrames) {
+            return Fail(where,
+                        "the clip would be longer than " + std::to_string(int(ClipSynthesizer::MaxLength)) + " s");
+        }
+        out.insert(out.end(), part.begin(), part.end());
+        return true;
+    }
+
+    bool Number(const json& node, const char* key, const std::string& where, double lo, double hi, double& value) {
+        if (!node.contains(key)) {
+            return true;
+        }
+        const json& v = node[key];
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+            return Fail(where + "." + key, "expected a number from " + Text(lo) + " to " + Text(hi));
+        }
+        value = v.get<double>();
+        return true;
+    }
+
+    static std::string Text(double v) {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') {
+            s.pop_back();
+        }
+        return s;
+    }
+
+    bool Read(const json& node, const std::string& where, Params& p) {
+        if (node.contains("wave")) {
+            const json& w = node["wave"];
+            const std::string name = w.is_string() ? w.get<std::string>() : "";
+            if (name == "sine") {
+                p.wave = Wave::Sine;
+            } else if (name == "square") {
+                p.wave = Wave::Square;
+            } else if (name == "triangle") {
+                p.wave = Wave::Triangle;
+            } else if (name == "noise") {
+                p.wave = Wave::Noise;
+            } else {
+                return Fail(where + ".wave", "expected \"sine\", \"square\", \"triangle\" or \"noise\"");
+            }
+        }
+        return Number(node, "frequency", where, 0.0, 20000.0, p.frequency) &&
+               Number(node, "duration", where, 0.001, ClipSynthesizer::MaxLength, p.duration) &&
+               Number(node, "volume", where, 0.0, 1.0, p.volume) &&
+               Number(node, "attack", where, 0.0, ClipSynthesizer::MaxLength, p.attack) &&
+               Number(node, "release", where, 0.0, ClipSynthesizer::MaxLength, p.release) &&
+               Number(node, "sweep", where, -100000.0, 100000.0, p.sweep);
+    }
+
+    void Tone(const Params& p, std::vector<float>& out) {
+        const double rate = ClipSynthesizer::SampleRate;
+        const size_t n = std::max<size_t>(1, Frames(p.duration));
+        double attack = p.attack;
+        double release = p.release;
+        if (attack + release > p.duration) {
+            // A note shorter than its envelope keeps the envelope's shape, squeezed to fit.
+            const double k = p.duration / (attack + release);
+            attack *= k;
+            release *= k;
+        }
+        // One-pole low-pass for noise, its loss restored so the cut-off colours the noise without quietening it,
+        // then halved: filtered noise peaks at several times its mean level, and halving keeps those peaks near
+        // the asked volume instead of clipping.
+        const double alpha = p.frequency > 0.0 && p.frequency < rate / 2
+                                 ? 1.0 - std::exp(-2.0 * std::numbers::pi * p.frequency / rate)
+                                 : 1.0;
+        const double restore = 0.5 * std::sqrt((2.0 - alpha) / alpha);
+        double filtered = 0.0;
+        double phase = 0.0;
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            double value = 0.0;
+            switch (p.wave) {
+            case Wave::Sine:
+                value = std::sin(2.0 * std::numbers::pi * phase);
+                break;
+            case Wave::Square:
+                value = phase < 0.5 ? 1.0 : -1.0;
+                break;
+            case Wave::Triangle: {
+                // Starts at 0 rising, like the sine, so a note without attack does not start on a jump.
+                const double q = std::fmod(phase + 0.25, 1.0);
+                value = 1.0 - 4.0 * std::abs(q - 0.5);
+                break;
+            }
+            case Wave::Noise:
+                filtered += alpha * (NextNoise() - filtered);
+                value = filtered * restore;
+                break;
+            }
+            double envelope = 1.0;
+            if (attack > 0.0 && t < attack) {
+                envelope = t / attack;
+            }
+            const double left = static_cast<double>(n - 1 - i) / rate;
+            if (release > 0.0 && left < release) {
+                envelope = std::min(envelope, left / release);
+            }
+            out[i] = static_cast<float>(std::clamp(value * envelope * p.volume, -1.0, 1.0));
+            const double f = std::max(0.0, p.frequency + p.sweep * t);
+            phase += f / rate;
+            phase -= std::floor(phase);
+        }
+    }
+
+    /// Uniform in [-1, 1] from a fixed-seed generator of its own: a clip sounds the same on every load, and
+    /// loading clips never moves the game's seeded random sequence.
+    double NextNoise() {
+        noiseState_ = noiseState_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(noiseState_ >> 11) / static_cast<double>(1ull << 52) - 1.0;
+    }
+
+    const std::string& file_;
+    uint64_t noiseState_ = 0x2545F4914F6CDD1Dull;
+};
+
+} // namespace
+
+bool ClipSynthesizer::Render(std::string_view text, const std::string& file, std::vector<float>& samples,
+                             std::string& error) {
+    const json doc = json::parse(text, nullptr, false, true);
+    if (doc.is_discarded()) {
+        error = "'" + file + "': not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("synth")) {
+        error = "'" + file + "': expected an object with a \"synth\" entry";
+        return false;
+    }
+    if (doc.size() != 1) {
+        error = "'" + file + "': a clip description holds only \"synth\"";
+        return false;
+    }
+    Renderer renderer(file);
+    std::vector<float> out;
+    if (!renderer.Node(doc["synth"], Params{}, "synth", 0, out)) {
+        error = renderer.error;
+        return false;
+    }
+    if (out.empty()) {
+        error = "'" + file + "': synth: renders no samples";
+        return false;
+    }
+    for (float& s : out) {
+        s = std::clamp(s, -1.0f, 1.0f);
+    }
+    samples = std::move(out);
+    return true;
+}
+
+} // namespace bistro

@@ -1,0 +1,7 @@
+#include "engine/input/InputModule.h"
+
+namespace bistro {
+
+void RegisterInputModule() {}
+
+} // namespace bistro

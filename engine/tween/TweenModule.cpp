@@ -1,0 +1,7 @@
+#include "engine/tween/TweenModule.h"
+
+namespace bistro {
+
+void RegisterTweenModule() {}
+
+} // namespace bistro

@@ -1,0 +1,17 @@
+#include "engine/ui/Text.h"
+
+#include "engine/data/Validation.h"
+
+namespace bistro {
+
+void Text::Reflect(Reflector<Text>& r) {
+    r.Inherit<Graphic>();
+    r.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+    r.Check([](const Text& t, ValidationReport& report) {
+        if (t.fontSize <= 0) {
+            report.Error("fontSize must be positive");
+        }
+    });
+}
+
+} // namespace bistro

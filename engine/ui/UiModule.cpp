@@ -1,0 +1,28 @@
+#include "engine/ui/UiModule.h"
+
+#include "engine/data/Reflect.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace bistro {
+
+void RegisterUiModule() {
+    static const bool registered = [] {
+        Types::Register<Canvas>();
+        Types::Register<RectTransform>();
+        Types::Register<Image>();
+        Types::Register<Text>();
+        Types::Register<Button>();
+        Types::Register<Toggle>();
+        Types::Register<Slider>();
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace bistro

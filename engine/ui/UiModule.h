@@ -1,0 +1,9 @@
+#pragma once
+
+namespace bistro {
+
+/// Registers every interface component type (Canvas, RectTransform, Image, Text, Button, Toggle, Slider) so scene
+/// data can name them; idempotent.
+void RegisterUiModule();
+
+} // namespace bistro

@@ -1,0 +1,32 @@
+#include "game/Scripts/AudioManager.h"
+
+#include "engine/core/Statics.h"
+#include "engine/core/World.h"
+
+namespace bistro {
+
+BISTRO_ON_NEW_RUN([] { AudioManager::ResetForNewRun(); });
+
+void AudioManager::Reflect(Reflector<AudioManager>& r) {
+    r.Field("gameplayMusic", &AudioManager::gameplayMusic)
+        .Field("buttonSound", &AudioManager::buttonSound)
+        .Field("pourDrinkSound", &AudioManager::pourDrinkSound);
+    r.Method("PlayButtonSound", &AudioManager::PlayButtonSound);
+}
+
+void AudioManager::Awake() {
+    if (AudioManager* existing = instance_.Get(); existing && existing != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    instance_ = Ref<AudioManager>(this);
+    world().DontDestroyOnLoad(gameObject());
+}
+
+void AudioManager::PlayButtonSound() {
+    if (AudioSource* sound = buttonSound.Get()) {
+        sound->Play();
+    }
+}
+
+} // namespace bistro

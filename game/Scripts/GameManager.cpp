@@ -1,0 +1,119 @@
+#include "game/Scripts/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Statics.h"
+#include "engine/core/TextForm.h"
+#include "engine/core/World.h"
+#include "engine/data/Validation.h"
+#include "engine/ui/Text.h"
+#include "game/PlayerRig/FirstPersonLook.h"
+#include "game/PlayerRig/FirstPersonMovement.h"
+#include "game/Scripts/AHoverControl.h"
+#include "game/Scripts/ATouchControl.h"
+#include "game/Scripts/Data.h"
+#include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/ServingTray.h"
+#include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/UIManager.h"
+
+namespace bistro {
+namespace {
+const Vec3 kPlayerInitPosition{-26.95f, 4.24f, 14.81f};
+const Vec2 kInitLookAngles{180.0f, 0.0f};
+constexpr int kMenuSize = 14;
+} // namespace
+
+BISTRO_ON_NEW_RUN([] { GameManager::ResetForNewRun(); });
+
+void GameManager::Menu::Reflect(Reflector<Menu>& r) {
+    r.Field("orderID", &Menu::orderID)
+        .Field("item", &Menu::item)
+        .Field("itemPrice", &Menu::itemPrice)
+        .Field("itemQuantity", &Menu::itemQuantity)
+        .Field("orderData", &Menu::orderData);
+}
+
+void GameManager::Reflect(Reflector<GameManager>& r) {
+    r.Field("mainCamera", &GameManager::mainCamera)
+        .Field("lookScript", &GameManager::lookScript)
+        .Field("firstPersonMovementScript", &GameManager::firstPersonMovementScript)
+        .Field("aiCharacters", &GameManager::aiCharacters)
+        .Field("aiCharactersLocaitons", &GameManager::aiCharactersLocaitons)
+        .Field("aiFallBackDestination", &GameManager::aiFallBackDestination)
+        .Field("playerLocation", &GameManager::playerLocation)
+        .Field("prepareOrderScript", &GameManager::prepareOrderScript)
+        .Field("cleaningTrigger", &GameManager::cleaningTrigger)
+        .Field("servingTrayScript", &GameManager::servingTrayScript)
+        .Field("raycastEmitLocation", &GameManager::raycastEmitLocation)
+        .Field("menu", &GameManager::menu)
+        .Field("hoverControl", &GameManager::hoverControl)
+        .Field("touchControl", &GameManager::touchControl)
+        .Field("pickedItemLocation", &GameManager::pickedItemLocation)
+        .Field("cookTrigger", &GameManager::cookTrigger)
+        .Field("drinkTrigger", &GameManager::drinkTrigger)
+        .Field("cleanTrigger", &GameManager::cleanTrigger)
+        .Field("mainMenuCamera", &GameManager::mainMenuCamera)
+        .Field("mainPlayer", &GameManager::mainPlayer)
+        .Field("gameTables", &GameManager::gameTables);
+    r.Method("NowGiveUserNewTable", &GameManager::NowGiveUserNewTable);
+    r.Check([](const GameManager& gm, ValidationReport& report) {
+        if (gm.menu.size() != kMenuSize) {
+            report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs " +
+                         ToText(kMenuSize) + " (menu ids 0..13)");
+        }
+        for (size_t i = 0; i < gm.menu.size(); ++i) {
+            if (gm.menu[i].orderID != static_cast<int>(i)) {
+                report.Error("menu[" + ToText(static_cast<int>(i)) + "] has orderID " + ToText(gm.menu[i].orderID) +
+                             "; entry i must carry menu id i");
+            }
+        }
+    });
+}
+
+void GameManager::Awake() { instance_ = Ref<GameManager>(this); }
+
+void GameManager::Start() {
+    if (FirstPersonLook* look = lookScript.Get()) {
+        look->LookAngles(kInitLookAngles);
+    } else {
+        Log::Warning("GameManager: lookScript is not set");
+    }
+    ShowUnlockedTables(false);
+}
+
+void GameManager::IncreaseThePlayerLevel() {
+    Data::PlayerLevel(Data::PlayerLevel() + 1);
+    if (UIManager* ui = UIManager::instance(); ui && ui->playerLevelText) {
+        ui->playerLevelText->text = ToText(Data::PlayerLevel() + 1);
+    }
+    Invoke("NowGiveUserNewTable", 1.0f);
+}
+
+void GameManager::NowGiveUserNewTable() { ShowUnlockedTables(true); }
+
+void GameManager::ShowUnlockedTables(bool log) {
+    // A saved level beyond the tables there are shows them all and reads no entry past the list.
+    const int count = std::min(Data::PlayerLevel(), static_cast<int>(gameTables.size()));
+    for (int i = 0; i < count; ++i) {
+        if (GameObject* table = gameTables[static_cast<size_t>(i)].Get()) {
+            table->SetActive(true);
+        }
+        if (log) {
+            Log::Info("Increasing player level" + ToText(i));
+        }
+    }
+}
+
+void GameManager::PlayerInitLocation() {
+    if (FirstPersonLook* look = lookScript.Get()) {
+        look->ResetPlayerPosition();
+        look->LookAngles(kInitLookAngles);
+    }
+    if (Transform* body = playerLocation.Get()) {
+        body->SetPosition(kPlayerInitPosition);
+    }
+}
+
+} // namespace bistro

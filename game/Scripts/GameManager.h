@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/data/Asset.h"
+#include "engine/data/Reflect.h"
+#include "engine/render/Camera.h"
+
+namespace bistro {
+
+class AHoverControl;
+class ATouchControl;
+class Cleaning;
+class FirstPersonLook;
+class FirstPersonMovement;
+class PrepareOrder;
+class ServingTray;
+
+/// The hub of the gameplay scene: the scene references the other components reach through it, the menu table, and
+/// the level-up that unlocks tables.
+class GameManager : public Component {
+public:
+    /// One entry of the menu table; entry i carries menu id i (drinks 0..5, foods 6..13).
+    struct Menu {
+        int orderID = 0;
+        std::string item;
+        float itemPrice = 0.0f;
+        float itemQuantity = 0.0f;
+        /// The station object that carries the item's recipe.
+        Ref<GameObject> orderData;
+        static void Reflect(Reflector<Menu>& r);
+    };
+
+    /// The scene's hub (absent until its set-up step, and again once its scene is gone).
+    static GameManager* instance() { return instance_.Get(); }
+
+    Ref<Camera> mainCamera;
+    Ref<FirstPersonLook> lookScript;
+    Ref<FirstPersonMovement> firstPersonMovementScript;
+    /// Customer templates (prefab assets).
+    std::vector<PrefabRef> aiCharacters;
+    /// Spawn points of new customers.
+    std::vector<Ref<Transform>> aiCharactersLocaitons;
+    /// The exit point of leaving customers.
+    Ref<Transform> aiFallBackDestination;
+    /// The player's body, moved to the fixed spots.
+    Ref<Transform> playerLocation;
+    Ref<PrepareOrder> prepareOrderScript;
+    Ref<Cleaning> cleaningTrigger;
+    Ref<ServingTray> servingTrayScript;
+    Ref<Transform> raycastEmitLocation;
+    std::vector<Menu> menu;
+    Ref<AHoverControl> hoverControl;
+    Ref<ATouchControl> touchControl;
+    /// Where a picked item is held.
+    Ref<Transform> pickedItemLocation;
+    Ref<GameObject> cookTrigger;
+    Ref<GameObject> drinkTrigger;
+    Ref<GameObject> cleanTrigger;
+    /// The main-menu camera: off while playing, on in the main menu.
+    Ref<GameObject> mainMenuCamera;
+    /// The player object: off while the opening cutscene plays.
+    Ref<GameObject> mainPlayer;
+    /// The unlockable tables in unlock order: level L shows entries 0 .. min(L, count) - 1.
+    std::vector<Ref<GameObject>> gameTables;
+
+    /// Publishes the hub.
+    void Awake() override;
+    /// Faces the view to (180, 0) and switches on the tables the saved level has unlocked.
+    void Start() override;
+
+    /// Raises the saved level, shows it (plus one), and unlocks its tables one second of game time later.
+    void IncreaseThePlayerLevel();
+    /// Puts the player at the init spot facing (180, 0), with the view back on the body.
+    void PlayerInitLocation();
+
+    static void Reflect(Reflector<GameManager>& r);
+    static void ResetForNewRun() { instance_ = nullptr; }
+
+private:
+    /// Switches on the tables of the current level, logging each; run by name one second after a level-up.
+    void NowGiveUserNewTable();
+    /// Switches on gameTables[0 .. min(level, count) - 1]; with `log`, one line per table.
+    void ShowUnlockedTables(bool log);
+
+    static inline Ref<GameManager> instance_;
+};
+
+} // namespace bistro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/data/Reflect.h"
+#include "game/Scripts/AIController.h"
+
+namespace bistro {
+
+/// The order-preparation tracker. Declared with the state the scene sets and the interface hub reads; preparing
+/// orders comes with the kitchen.
+class PrepareOrder : public Component {
+public:
+    /// An order is in service.
+    bool HaveOrder = false;
+    bool IsDrinkReady = false;
+    bool IsFoodReady = false;
+    /// The tray held in view while the order is ready.
+    Ref<GameObject> servingFoodData;
+    /// The customer whose order is in service (run-time; the HUD bar follows its food wait).
+    Ref<AIController> currentPreparingOrderAICustomer;
+
+    static void Reflect(Reflector<PrepareOrder>& r) {
+        r.Field("HaveOrder", &PrepareOrder::HaveOrder)
+            .Field("IsDrinkReady", &PrepareOrder::IsDrinkReady)
+            .Field("IsFoodReady", &PrepareOrder::IsFoodReady)
+            .Field("servingFoodData", &PrepareOrder::servingFoodData);
+    }
+};
+
+} // namespace bistro

@@ -1,0 +1,483 @@
+#include "game/Scripts/UIManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Statics.h"
+#include "engine/core/TextForm.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/Validation.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/ImageTweens.h"
+#include "game/PlayerRig/FirstPersonLook.h"
+#include "game/Scripts/AIController.h"
+#include "game/Scripts/AudioManager.h"
+#include "game/Scripts/Data.h"
+#include "game/Scripts/GameManager.h"
+#include "game/Scripts/PrepareOrder.h"
+
+namespace bistro {
+namespace {
+
+constexpr int kOrderLines = 2;
+constexpr float kStartXPSeconds = 0.1f;
+constexpr float kXPSeconds = 0.5f;
+constexpr float kRestartDelaySeconds = 3.0f;
+// The quietest slider value with a finite level; anything at or below it (0 included) is the mixer's silence.
+constexpr float kSilentVolume = 0.0001f;
+
+// Amplitude to decibels; 20 log10(0) would hand the mixer minus infinity.
+float VolumeToDecibels(float volume) {
+    if (!(volume > kSilentVolume)) {
+        return AudioMixer::MinDecibels;
+    }
+    return 20.0f * std::log10(volume);
+}
+
+void CheckOrderLines(const std::vector<Ref<Text>>& labels, const char* field, ValidationReport& report) {
+    if (labels.size() < kOrderLines) {
+        report.Error(std::string(field) + " has " + ToText(static_cast<int>(labels.size())) +
+                     " labels; it needs at least " + ToText(kOrderLines) + " (a drink line and a food line)");
+    }
+}
+
+} // namespace
+
+BISTRO_ON_NEW_RUN([] { UIManager::ResetForNewRun(); });
+
+void UIManager::Reflect(Reflector<UIManager>& r) {
+    r.Field("notificationObject", &UIManager::notificationObject)
+        .Field("notificationText", &UIManager::notificationText)
+        .Field("movementUI", &UIManager::movementUI)
+        .Field("takeOrderPanel", &UIManager::takeOrderPanel)
+        .Field("cookingPanel", &UIManager::cookingPanel)
+        .Field("cleaningDonePanel", &UIManager::cleaningDonePanel)
+        .Field("gameplayPanel", &UIManager::gameplayPanel)
+        .Field("customerReviewPanel", &UIManager::customerReviewPanel)
+        .Field("mainMenuPanel", &UIManager::mainMenuPanel)
+        .Field("loadingPanel", &UIManager::loadingPanel)
+        .Field("dailyRewardPanel", &UIManager::dailyRewardPanel)
+        .Field("settingPanel", &UIManager::settingPanel)
+        .Field("exitPanel", &UIManager::exitPanel)
+        .Field("pausePanel", &UIManager::pausePanel)
+        .Field("fadeEffectAnimation", &UIManager::fadeEffectAnimation)
+        .Field("reticle", &UIManager::reticle)
+        .Field("pauseButton", &UIManager::pauseButton)
+        .Field("orderID", &UIManager::orderID)
+        .Field("orderName", &UIManager::orderName)
+        .Field("orderPrice", &UIManager::orderPrice)
+        .Field("orderQuantity", &UIManager::orderQuantity)
+        .Field("orderTotalPrice", &UIManager::orderTotalPrice)
+        .Field("orderTakingData", &UIManager::orderTakingData)
+        .Field("orderPreparingData", &UIManager::orderPreparingData)
+        .Field("orderServingData", &UIManager::orderServingData)
+        .Field("wrongOrderData", &UIManager::wrongOrderData)
+        .Field("waitForYourTurnData", &UIManager::waitForYourTurnData)
+        .Field("takeOrderButton", &UIManager::takeOrderButton)
+        .Field("serveOrderButton", &UIManager::serveOrderButton)
+        .Field("cleanDishesData", &UIManager::cleanDishesData)
+        .Field("userCleaningDishesData", &UIManager::userCleaningDishesData)
+        .Field("ratingData", &UIManager::ratingData)
+        .Field("droppedRatingData", &UIManager::droppedRatingData)
+        .Field("collectUtensilData", &UIManager::collectUtensilData)
+        .Field("drinkOrderUI", &UIManager::drinkOrderUI)
+        .Field("foodOrderUI", &UIManager::foodOrderUI)
+        .Field("displayCurrentTakedOrder", &UIManager::displayCurrentTakedOrder)
+        .Field("softCurrencyBG", &UIManager::softCurrencyBG)
+        .Field("xpBG", &UIManager::xpBG)
+        .Field("ratingBar", &UIManager::ratingBar)
+        .Field("mainCustomerWaitingBar", &UIManager::mainCustomerWaitingBar)
+        .Field("drinkReadyToggle", &UIManager::drinkReadyToggle)
+        .Field("foodReadyToggle", &UIManager::foodReadyToggle)
+        .Field("currentDrinkToPrepare", &UIManager::currentDrinkToPrepare)
+        .Field("currentFoodToPrepare", &UIManager::currentFoodToPrepare)
+        .Field("currentDrinkStepDetail", &UIManager::currentDrinkStepDetail)
+        .Field("currentFoodStepDetail", &UIManager::currentFoodStepDetail)
+        .Field("userCurrency", &UIManager::userCurrency)
+        .Field("finalTotalEarningText", &UIManager::finalTotalEarningText)
+        .Field("customerTip", &UIManager::customerTip)
+        .Field("currentcustomerTipText", &UIManager::currentcustomerTipText)
+        .Field("playerLevelText", &UIManager::playerLevelText)
+        .Field("xpBar", &UIManager::xpBar)
+        .Field("gameAudioMixer", &UIManager::gameAudioMixer)
+        .Field("musicSlider", &UIManager::musicSlider)
+        .Field("soundSlider", &UIManager::soundSlider)
+        .Field("globalVolume", &UIManager::globalVolume)
+        .Field("gameStartCutscene", &UIManager::gameStartCutscene);
+    r.Method("PlayButton", &UIManager::PlayButton)
+        .Method("PauseButton", &UIManager::PauseButton)
+        .Method("ResumeButton", &UIManager::ResumeButton)
+        .Method("HomeButton", &UIManager::HomeButton)
+        .Method("RestartButton", &UIManager::RestartButton)
+        .Method("SettingOpenButton", &UIManager::SettingOpenButton)
+        .Method("SettingCloseButton", &UIManager::SettingCloseButton)
+        .Method("OnDailyRewardPanel", &UIManager::OnDailyRewardPanel)
+        .Method("OffDailyRewardPanel", &UIManager::OffDailyRewardPanel)
+        .Method("ExitOpenButton", &UIManager::ExitOpenButton)
+        .Method("ExitNoButton", &UIManager::ExitNoButton)
+        .Method("ExitYesButton", &UIManager::ExitYesButton)
+        .Method("GetFreeCurrencyButton", &UIManager::GetFreeCurrencyButton)
+        .Method("OnMusicSlider", &UIManager::OnMusicSlider)
+        .Method("OnSoundSlider", &UIManager::OnSoundSlider)
+        .Method("OnGameStartCutsceneEnd", &UIManager::OnGameStartCutsceneEnd)
+        .Method("LoadTheGameplay", &UIManager::LoadTheGameplay);
+    r.Check([](const UIManager& ui, ValidationReport& report) {
+        CheckOrderLines(ui.orderName, "orderName", report);
+        CheckOrderLines(ui.orderPrice, "orderPrice", report);
+        CheckOrderLines(ui.orderQuantity, "orderQuantity", report);
+        CheckOrderLines(ui.orderTotalPrice, "orderTotalPrice", report);
+        if (ui.customerTip.empty()) {
+            report.Error("customerTip is empty; the tip roll needs at least one entry");
+        }
+    });
+}
+
+void UIManager::Awake() { instance_ = Ref<UIManager>(this); }
+
+void UIManager::Start() {
+    GM = Ref<GameManager>(GameManager::instance());
+    if (!GM) {
+        Log::Warning("UIManager: no GameManager in the scene");
+    } else if (!GM->prepareOrderScript) {
+        Log::Warning("UIManager: GameManager.prepareOrderScript is not set; the HUD waiting bar stays as it is");
+    }
+
+    ShowBalance();
+    if (Text* level = playerLevelText.Get()) {
+        level->text = ToText(Data::PlayerLevel() + 1);
+    } else {
+        Log::Warning("UIManager: playerLevelText is not set");
+    }
+
+    // The one tip roll of this scene load: every review collected here adds the same tip.
+    if (customerTip.empty()) {
+        Log::Warning("UIManager: customerTip is empty; the scene tip is 0");
+        currentCustomerTip = 0;
+        selectedTip = 0;
+        if (Text* tip = currentcustomerTipText.Get()) {
+            tip->text.clear();
+        }
+    } else {
+        currentCustomerTip = Random::Range(0, static_cast<int>(customerTip.size()));
+        selectedTip = customerTip[static_cast<size_t>(currentCustomerTip)];
+        if (Text* tip = currentcustomerTipText.Get()) {
+            tip->text = ToText(selectedTip);
+        } else {
+            Log::Warning("UIManager: currentcustomerTipText is not set");
+        }
+    }
+
+    if (Image* bar = xpBar.Get()) {
+        ImageTweens::FillAmount(this, *bar, Data::XP(), kStartXPSeconds);
+    } else {
+        Log::Warning("UIManager: xpBar is not set");
+    }
+
+    // Stored as the cutscene starts, so a run that ends during it never shows it again.
+    if (Data::FirstTimePlayCutscene() == 0) {
+        Switch(softCurrencyBG, false, "softCurrencyBG");
+        Switch(xpBG, false, "xpBG");
+        Switch(mainMenuPanel, false, "mainMenuPanel");
+        Switch(gameStartCutscene, true, "gameStartCutscene");
+        if (GameManager* hub = GameManager::instance()) {
+            Switch(hub->mainPlayer, false, "GameManager.mainPlayer");
+        }
+        Data::FirstTimePlayCutscene(1);
+    }
+
+    // The opening fade shows only when the scene has the overlay on at load; this does not switch it on.
+    if (Animation* fade = fadeEffectAnimation.Get()) {
+        fade->Play("FadeEffect");
+    } else {
+        Log::Warning("UIManager: fadeEffectAnimation is not set");
+    }
+
+    if (Volume* volume = globalVolume.Get(); volume && volume->TryGetDepthOfField()) {
+        dof = Ref<Volume>(volume);
+    }
+
+    RestoreVolume(musicSlider, Data::Music(), "Music");
+    RestoreVolume(soundSlider, Data::Sound(), "Sound");
+}
+
+void UIManager::Update() {
+    GameManager* hub = GM.Get();
+    if (!hub) {
+        return;
+    }
+    PrepareOrder* tracker = hub->prepareOrderScript.Get();
+    if (!tracker) {
+        return;
+    }
+    // The tracker keeps the customer after the order ends, so the bar follows it out until it is destroyed.
+    AIController* customer = tracker->currentPreparingOrderAICustomer.Get();
+    if (!customer) {
+        return;
+    }
+    Image* source = customer->foodWaitingBarFill.Get();
+    Image* bar = mainCustomerWaitingBar.Get();
+    if (source && bar) {
+        bar->SetFillAmount(source->fillAmount());
+    }
+}
+
+void UIManager::PlayTheFadeEffectAnim() {
+    Animation* fade = fadeEffectAnimation.Get();
+    if (!fade) {
+        Log::Warning("UIManager: fadeEffectAnimation is not set");
+        return;
+    }
+    fade->gameObject().SetActive(true);
+    fade->Play("FadeEffect");
+}
+
+void UIManager::EnableDOF(bool enable) {
+    if (Volume* volume = dof.Get()) {
+        if (DepthOfField* effect = volume->TryGetDepthOfField()) {
+            effect->active = enable;
+        }
+    }
+}
+
+void UIManager::AddXP(float xp) {
+    Data::XP(Data::XP() + xp);
+    const float stored = Data::XP();
+    const bool full = stored >= 1.0f;
+    Image* bar = xpBar.Get();
+    if (!bar) {
+        Log::Warning("UIManager: xpBar is not set");
+    }
+    if (full) {
+        // Two adds that both reach 1 inside one tween would each complete; only the first one still finds the XP
+        // full, so a level is never granted twice for one filling.
+        auto complete = [this] {
+            if (Data::XP() >= 1.0f) {
+                XPIsCompleted();
+            }
+        };
+        if (bar) {
+            ImageTweens::FillAmount(this, *bar, stored, kXPSeconds).OnComplete(complete);
+        } else {
+            // Without the bar the level still completes when its tween would have ended.
+            Tween::DelayedCall(this, kXPSeconds, complete);
+        }
+        Log::Info("XP 1 fill");
+    } else {
+        if (bar) {
+            ImageTweens::FillAmount(this, *bar, stored, kXPSeconds);
+        }
+        Log::Info("XP 0.5f fill");
+    }
+}
+
+void UIManager::XPIsCompleted() {
+    // The level completion starts the next level from 0, not from the excess over 1.
+    Data::XP(0.0f);
+    if (Image* bar = xpBar.Get()) {
+        ImageTweens::FillAmount(this, *bar, 0.0f, kXPSeconds);
+    }
+    if (GameManager* hub = GM.Get()) {
+        hub->IncreaseThePlayerLevel();
+    } else {
+        Log::Warning("UIManager: no GameManager to raise the level");
+    }
+}
+
+void UIManager::PlayButton() {
+    if (GameManager* hub = GameManager::instance()) {
+        Switch(hub->mainMenuCamera, false, "GameManager.mainMenuCamera");
+    } else {
+        Log::Warning("UIManager: no GameManager in the scene");
+    }
+    Switch(mainMenuPanel, false, "mainMenuPanel");
+    Switch(gameplayPanel, true, "gameplayPanel");
+    ResetView(GameManager::instance());
+    PlayButtonSound();
+    PlayTheFadeEffectAnim();
+    ShowInterstitial();
+}
+
+void UIManager::PauseButton() {
+    Switch(pausePanel, true, "pausePanel");
+    Switch(gameplayPanel, false, "gameplayPanel");
+    world().time.timeScale = 0.0f;
+    PlayButtonSound();
+}
+
+void UIManager::ResumeButton() {
+    world().time.timeScale = 1.0f;
+    Switch(pausePanel, false, "pausePanel");
+    Switch(gameplayPanel, true, "gameplayPanel");
+    PlayButtonSound();
+}
+
+void UIManager::HomeButton() {
+    if (GameManager* hub = GameManager::instance()) {
+        Switch(hub->mainMenuCamera, true, "GameManager.mainMenuCamera");
+    } else {
+        Log::Warning("UIManager: no GameManager in the scene");
+    }
+    Switch(mainMenuPanel, true, "mainMenuPanel");
+    Switch(pausePanel, false, "pausePanel");
+    Switch(gameplayPanel, false, "gameplayPanel");
+    world().time.timeScale = 1.0f;
+    PlayButtonSound();
+    ShowInterstitial();
+}
+
+void UIManager::RestartButton() {
+    // Running time first, so the wait is 3 s even when the game was paused.
+    world().time.timeScale = 1.0f;
+    Switch(loadingPanel, true, "loadingPanel");
+    Invoke("LoadTheGameplay", kRestartDelaySeconds);
+    PlayButtonSound();
+    ShowInterstitial();
+}
+
+void UIManager::LoadTheGameplay() { SceneManager::LoadScene("Gameplay"); }
+
+void UIManager::SettingOpenButton() {
+    Switch(settingPanel, true, "settingPanel");
+    Switch(mainMenuPanel, false, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::SettingCloseButton() {
+    Switch(settingPanel, false, "settingPanel");
+    Switch(mainMenuPanel, true, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::OnDailyRewardPanel() {
+    Switch(dailyRewardPanel, true, "dailyRewardPanel");
+    Switch(mainMenuPanel, false, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::OffDailyRewardPanel() {
+    Switch(dailyRewardPanel, false, "dailyRewardPanel");
+    Switch(mainMenuPanel, true, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::ExitOpenButton() {
+    Switch(exitPanel, true, "exitPanel");
+    Switch(mainMenuPanel, false, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::ExitNoButton() {
+    Switch(exitPanel, false, "exitPanel");
+    Switch(mainMenuPanel, true, "mainMenuPanel");
+    PlayButtonSound();
+}
+
+void UIManager::ExitYesButton() {
+    Application::Quit();
+    PlayButtonSound();
+}
+
+void UIManager::GetFreeCurrencyButton() {
+    // The rewarded advertisement is requested here, with the one-shot +200 callback, once the ad manager exists.
+    // The text shows the balance before any reward of this press.
+    ShowBalance();
+    PlayButtonSound();
+}
+
+void UIManager::OnMusicSlider() {
+    Slider* slider = musicSlider.Get();
+    if (!slider) {
+        Log::Warning("UIManager: musicSlider is not set");
+        return;
+    }
+    Data::Music(slider->value());
+    ApplyVolume("Music", Data::Music());
+}
+
+void UIManager::OnSoundSlider() {
+    Slider* slider = soundSlider.Get();
+    if (!slider) {
+        Log::Warning("UIManager: soundSlider is not set");
+        return;
+    }
+    Data::Sound(slider->value());
+    ApplyVolume("Sound", Data::Sound());
+}
+
+void UIManager::OnGameStartCutsceneEnd() {
+    Switch(softCurrencyBG, true, "softCurrencyBG");
+    Switch(xpBG, true, "xpBG");
+    Switch(mainMenuPanel, true, "mainMenuPanel");
+    Switch(gameStartCutscene, false, "gameStartCutscene");
+    GameManager* hub = GM.Get();
+    if (!hub) {
+        Log::Warning("UIManager: no GameManager in the scene");
+        return;
+    }
+    ResetView(hub);
+    Switch(hub->mainPlayer, true, "GameManager.mainPlayer");
+}
+
+void UIManager::Switch(const Ref<GameObject>& object, bool on, const char* field) {
+    if (GameObject* target = object.Get()) {
+        target->SetActive(on);
+    } else {
+        Log::Warning(std::string("UIManager: ") + field + " is not set");
+    }
+}
+
+void UIManager::PlayButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonSound();
+    }
+}
+
+void UIManager::ShowInterstitial() {
+    // No ad manager exists yet, which the menus treat as "no interstitial".
+}
+
+void UIManager::ResetView(GameManager* hub) {
+    if (!hub) {
+        return;
+    }
+    if (FirstPersonLook* look = hub->lookScript.Get()) {
+        look->ResetPlayerPosition();
+    } else {
+        Log::Warning("UIManager: GameManager.lookScript is not set");
+    }
+}
+
+void UIManager::ShowBalance() {
+    if (Text* money = userCurrency.Get()) {
+        money->text = ToText(Data::SoftCurreny());
+    } else {
+        Log::Warning("UIManager: userCurrency is not set");
+    }
+}
+
+void UIManager::ApplyVolume(const char* parameter, float volume) {
+    AudioMixer* mixer = gameAudioMixer.get();
+    if (!mixer) {
+        Log::Warning("UIManager: gameAudioMixer is not set");
+        return;
+    }
+    if (!mixer->SetFloat(parameter, VolumeToDecibels(volume))) {
+        Log::Warning(std::string("UIManager: the mixer exposes no parameter ") + parameter);
+    }
+}
+
+void UIManager::RestoreVolume(const Ref<Slider>& slider, float stored, const char* parameter) {
+    // The change handler would store the same value again; set the slider quietly and apply what it shows, which
+    // is the stored value brought into the slider's range.
+    if (Slider* s = slider.Get()) {
+        s->SetValueWithoutNotify(stored);
+        ApplyVolume(parameter, s->value());
+    } else {
+        ApplyVolume(parameter, stored);
+    }
+}
+
+} // namespace bistro

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/data/Asset.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/VirtualCamera.h"
+#include "tests/support/TempDir.h"
+
+namespace bistro::testing {
+
+/// Listens to a camera brain's events as the game's camera log does, writing "Activated <camera object name>".
+class CameraLog : public Component {
+public:
+    std::vector<std::string> lines;
+    CameraBrain* lastBrain = nullptr;
+    /// Runs inside each activation, after the line is written (a listener that switches cameras itself).
+    std::function<void(VirtualCamera*)> whenActivated;
+
+    void OnActivated(CameraBrain* brain, VirtualCamera* cam) {
+        Note("Activated ", brain, cam);
+        if (whenActivated) {
+            whenActivated(cam);
+        }
+    }
+    void OnDeactivated(CameraBrain* brain, VirtualCamera* cam) { Note("Deactivated ", brain, cam); }
+
+    static void Reflect(Reflector<CameraLog>& r) {
+        r.Method("OnActivated", &CameraLog::OnActivated).Method("OnDeactivated", &CameraLog::OnDeactivated);
+    }
+
+private:
+    void Note(const char* what, CameraBrain* brain, VirtualCamera* cam) {
+        lastBrain = brain;
+        lines.push_back(what + cam->gameObject().name());
+    }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        RegisterRenderModule();
+        Types::Register<CameraLog>();
+        Screen::SetSize(1280, 720);
+        Log::SetConsole(false);
+    }
+    ~RenderTest() override { Log::SetConsole(true); }
+
+    /// Builds a scene from JSON text, expecting no problem with the data, and brings it to life.
+    std::vector<GameObject*> Load(const std::string& json) {
+        LogCapture capture;
+        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
+        EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
+        for (GameObject* r : roots) {
+            world.Spawn(*r);
+        }
+        return roots;
+    }
+    GameObject& Object(const std::string& path) {
+        GameObject* go = world.Find(path);
+        if (!go) {
+            ADD_FAILURE() << "no object at " << path;
+            throw std::runtime_error("missing object");
+        }
+        return *go;
+    }
+    template <class T> T& Get(const std::string& path) {
+        T* c = Object(path).GetComponent<T>();
+        if (!c) {
+            ADD_FAILURE() << "no component at " << path;
+            throw std::runtime_error("missing component");
+        }
+        return *c;
+    }
+    void Frames(int count, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) {
+            world.Frame(dt);
+        }
+    }
+
+    TempDir folder;
+    World world;
+    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
+};
+
+inline void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+} // namespace bistro::testing

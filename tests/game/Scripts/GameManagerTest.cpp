@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "game/PlayerRig/FirstPersonLook.h"
+#include "game/Scripts/Data.h"
+#include "game/Scripts/GameManager.h"
+#include "tests/support/TestGame.h"
+
+namespace bistro::testing {
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+    {"name": "Systems", "children": [{"name": "GameManager", "components": [{"type": "GameManager",
+        "lookScript": "Player/MainCamera", "playerLocation": "Player",
+        "gameTables": ["Dining/Table_02", "Dining/Table_03", "Dining/Table_04"]}]}]},
+    {"name": "Player", "children": [{"name": "MainCamera", "components": [{"type": "FirstPersonLook", "character": "Player"}]}]},
+    {"name": "Dining", "children": [{"name": "Table_02", "active": false}, {"name": "Table_03", "active": false},
+                                    {"name": "Table_04", "active": false}]}
+]})";
+
+class GameManagerTest : public ::testing::Test {
+protected:
+    GameManager* Load() {
+        game.LoadSceneJson(kScene);
+        game.Step();
+        return game.Get<GameManager>("Systems/GameManager");
+    }
+    std::vector<bool> Tables() {
+        std::vector<bool> on;
+        for (const char* path : {"Dining/Table_02", "Dining/Table_03", "Dining/Table_04"}) {
+            on.push_back(game.Find(path)->activeSelf());
+        }
+        return on;
+    }
+    int UnlockLines() {
+        int n = 0;
+        for (const std::string& line : game.logs().Texts()) {
+            n += line.starts_with("Increasing player level") ? 1 : 0;
+        }
+        return n;
+    }
+    TestGame game;
+};
+
+TEST_F(GameManagerTest, StartFacesTheViewAndShowsTheTablesOfTheSavedLevelOnly) {
+    struct Case {
+        int level;
+        std::vector<bool> tables;
+    };
+    for (const Case& c : {Case{0, {false, false, false}}, Case{2, {true, true, false}}, Case{7, {true, true, true}}}) {
+        SCOPED_TRACE(c.level);
+        Data::PlayerLevel(c.level);
+        GameManager* gm = Load();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(GameManager::instance(), gm);
+        EXPECT_EQ(Tables(), c.tables);
+        EXPECT_EQ(game.Get<FirstPersonLook>("Player/MainCamera")->LookAngles(), (Vec2{180, 0}));
+        EXPECT_EQ(UnlockLines(), 0); // only a level-up logs
+    }
+}
+
+TEST_F(GameManagerTest, ALevelUpShowsItsTableOneSecondOfGameTimeLaterNotWhilePaused) {
+    GameManager* gm = Load();
+    gm->IncreaseThePlayerLevel();
+    EXPECT_EQ(Data::PlayerLevel(), 1);
+    game.world().time.timeScale = 0.0f;
+    game.Seconds(3.0);
+    EXPECT_EQ(Tables(), (std::vector<bool>{false, false, false}));
+    game.world().time.timeScale = 1.0f;
+    game.Seconds(0.9);
+    EXPECT_EQ(Tables(), (std::vector<bool>{false, false, false}));
+    game.Seconds(0.15);
+    EXPECT_EQ(Tables(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(game.logs().Texts(), (std::vector<std::string>{"Increasing player level0"}));
+
+    // Past the last table the level still rises; no index beyond the list is read.
+    for (int i = 0; i < 4; ++i) {
+        gm->IncreaseThePlayerLevel();
+    }
+    game.Seconds(1.1);
+    EXPECT_EQ(Data::PlayerLevel(), 5);
+    EXPECT_EQ(Tables(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(game.logs().Count("Increasing player level2"), 4);
+    EXPECT_EQ(game.logs().Count("Increasing player level3"), 0);
+}
+
+TEST_F(GameManagerTest, PlayerInitLocationPutsThePlayerAtTheInitSpotFacingTheRoom) {
+    GameManager* gm = Load();
+    auto* look = game.Get<FirstPersonLook>("Player/MainCamera");
+    look->LookAngles({20, 30});
+    look->transform().SetLocalPosition({3, 3, 3});
+    gm->PlayerInitLocation();
+    EXPECT_EQ(game.Find("Player")->transform().position(), (Vec3{-26.95f, 4.24f, 14.81f}));
+    EXPECT_EQ(look->LookAngles(), (Vec2{180, 0}));
+    EXPECT_EQ(look->transform().localPosition(), (Vec3{0, 1.7f, -0.5f}));
+}
+
+} // namespace
+} // namespace bistro::testing
