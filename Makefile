@@ -5,7 +5,7 @@ NPROC := $(shell nproc 2>/dev/null || echo 4)
 BISTRO := build/release/bistro
 FORMAT_DIRS := engine game app tests bench
 
-.PHONY: play test asan-test validate bench format clean install-deps release asan
+.PHONY: play test asan-test validate bench format clean install-deps release asan record-window-references
 
 install-deps:
 	scripts/install-deps
@@ -30,6 +30,10 @@ asan-test: asan
 	@n=$$(ctest --preset asan -L window -N | sed -n 's/^Total Tests: \([0-9]*\).*/\1/p'); \
 	if [ "$${n:-0}" -gt 0 ]; then ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j $(NPROC) -L window; \
 	else echo "asan-test: no window tests"; fi
+
+# Re-records the window tests' reference screenshots after an intended change of the look (review them before committing).
+record-window-references: release
+	BISTRO_RECORD_REFERENCES=1 ctest --preset release -L window
 
 validate: release
 	$(BISTRO) --validate

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     if (*sizeOption && !ParseSize(size, options.width, options.height)) {
         return Usage("--size wants WxH with two positive integers, not '" + size + "'");
     }
+    options.fixedDtGiven = static_cast<bool>(*fixedDtOption);
     if (*framesOption) {
         options.frames = frames;
     }

@@ -1,12 +1,22 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/Reflect.h"
+#include "game/PlayerRig/Components/Crouch.h"
+#include "game/PlayerRig/Components/FirstPersonAudio.h"
+#include "game/PlayerRig/Components/GroundCheck.h"
+#include "game/PlayerRig/Components/Jump.h"
+#include "game/PlayerRig/Components/Zoom.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/PlayerRig/FirstPersonMovement.h"
 #include "game/Scripts/AHoverControl.h"
 #include "game/Scripts/AIController.h"
+#include "game/Scripts/APickable.h"
+#include "game/Scripts/APlaceable.h"
+#include "game/Scripts/APlaceableSlot.h"
 #include "game/Scripts/ATouchControl.h"
+#include "game/Scripts/ApplovinAdManager.h"
 #include "game/Scripts/AudioManager.h"
+#include "game/Scripts/CameraEventListener.h"
 #include "game/Scripts/FadeEffectAnimOff.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
@@ -15,6 +25,7 @@
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Splash.h"
 #include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/Triggers/Door.h"
 #include "game/Scripts/UIManager.h"
 
 namespace bistro {
@@ -25,18 +36,29 @@ void RegisterGameTypes() {
     Types::Register<UIManager>();
     Types::Register<Rewards>();
     Types::Register<AudioManager>();
+    Types::Register<ApplovinAdManager>();
     Types::Register<Splash>();
     Types::Register<FadeEffectAnimOff>();
     Types::Register<FirstPersonLook>();
-    // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<FirstPersonMovement>();
+    Types::Register<GroundCheck>();
+    Types::Register<Jump>();
+    Types::Register<Crouch>();
+    Types::Register<Zoom>();
+    Types::Register<FirstPersonAudio>();
+    Types::Register<AHoverControl>();
+    Types::Register<ATouchControl>();
+    Types::Register<APickable>();
+    Types::Register<APlaceable>();
+    Types::Register<APlaceableSlot>();
+    Types::Register<DoorTrigger>();
+    Types::Register<CameraEventListener>();
+    // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<PrepareOrder>();
     Types::Register<AIController>();
     Types::Register<KitchenManager>();
     Types::Register<Cleaning>();
     Types::Register<ServingTray>();
-    Types::Register<AHoverControl>();
-    Types::Register<ATouchControl>();
 }
 
 } // namespace bistro

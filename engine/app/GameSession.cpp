@@ -1,5 +1,10 @@
 #include "engine/app/GameSession.h"
 
+#include <utility>
+
+#include "engine/ads/AdService.h"
+#include "engine/ads/AdSystem.h"
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/app/EngineModules.h"
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
@@ -19,6 +24,13 @@ GameSession::GameSession(std::filesystem::path assetsRoot, ProjectSettings setti
 GameSession::~GameSession() { Close(); }
 
 bool GameSession::Flush() { return store_ ? store_->Flush() : true; }
+
+void GameSession::SetAdSettings(AdSettings settings) {
+    adSettings_ = std::move(settings);
+    if (ads_) {
+        ads_->Configure(adSettings_);
+    }
+}
 
 void GameSession::NewRun() {
     Close();
@@ -46,6 +58,10 @@ void GameSession::Open() {
         }
     });
     scenes_ = std::make_unique<SceneManager>(*world_, *assets_, settings_);
+    // A new run of the program is a new process to the ad service too: nothing loaded, not initialised.
+    ads_ = std::make_unique<SimulatedAdNetwork>(adSettings_);
+    AdService::Install(ads_.get());
+    world_->System<AdSystem>();
 }
 
 void GameSession::Close() {
@@ -56,6 +72,10 @@ void GameSession::Close() {
     scenes_.reset();
     world_.reset();
     assets_.reset();
+    if (AdService::Current() == ads_.get()) {
+        AdService::Install(nullptr);
+    }
+    ads_.reset();
     // Tear-down may still have written progress; saving it is cheaper than explaining its loss.
     store_->Flush();
     if (PlayerPrefs::Current() == store_.get()) {

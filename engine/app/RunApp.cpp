@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,10 +15,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/ads/AdSettings.h"
 #include "engine/app/EngineModules.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/GameSession.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/Paths.h"
+#include "engine/app/windowed/Window.h"
+#include "engine/app/windowed/WindowedLoop.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -81,48 +89,32 @@ int Validate(const std::filesystem::path& assetsDir) {
     return 0;
 }
 
-/// Frame times for --stats. The average is exact; the percentiles come from a uniform sample of at most
-/// kMaxSamples frames (reservoir sampling), so a headless run without a limit does not grow without bound.
-class FrameStats {
-public:
-    void Add(double ms) {
-        ++count_;
-        sum_ += ms;
-        if (samples_.size() < kMaxSamples) {
-            samples_.push_back(ms);
-        } else if (const uint64_t slot = random_() % count_; slot < kMaxSamples) {
-            samples_[slot] = ms;
+/// True when SDL may find a video driver: a display server or a driver asked for by name.
+bool DisplayAvailable() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            return true;
         }
     }
+    return false;
+}
 
-    void Print() {
-        double average = 0.0, p90 = 0.0, p99 = 0.0;
-        if (count_ > 0) {
-            average = sum_ / static_cast<double>(count_);
-            std::sort(samples_.begin(), samples_.end());
-            p90 = Percentile(0.90);
-            p99 = Percentile(0.99);
-        }
-        std::fputs(fmt::format("frames {}, frame time avg {:.3f} ms, p90 {:.3f} ms, p99 {:.3f} ms\n", count_, average,
-                               p90, p99)
-                       .c_str(),
-                   stdout);
+/// Opens the game window unless the run is headless; one line on stderr when it falls back to running headless.
+std::unique_ptr<Window> OpenWindow(const RunOptions& options) {
+    if (options.headless) {
+        return nullptr;
     }
-
-private:
-    static constexpr size_t kMaxSamples = size_t{1} << 20;
-
-    // Nearest rank: the smallest time that at least that share of the frames stays within.
-    double Percentile(double share) const {
-        const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(samples_.size())));
-        return samples_[std::clamp<size_t>(rank, 1, samples_.size()) - 1];
+    if (!DisplayAvailable()) {
+        std::fputs("bistro: no display (DISPLAY or SDL_VIDEODRIVER); running headless\n", stderr);
+        return nullptr;
     }
-
-    uint64_t count_ = 0;
-    double sum_ = 0.0;
-    std::vector<double> samples_;
-    std::mt19937_64 random_{0x5eed}; // not the game's generator: measuring must not change a seeded run
-};
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open("Bistro", options.width, options.height, error);
+    if (!window) {
+        std::fputs(("bistro: cannot open a window (" + error + "); running headless\n").c_str(), stderr);
+    }
+    return window;
+}
 
 } // namespace
 
@@ -133,12 +125,6 @@ int RunApp(const RunOptions& options) {
     RegisterEngineModules();
     if (options.validate) {
         return Validate(options.assetsDir);
-    }
-    if (!options.headless) {
-        std::fputs("bistro: windowed mode is not available yet; running headless\n", stderr);
-    }
-    if (!options.screenshot.empty()) {
-        std::fputs("bistro: --screenshot needs the game window; ignored\n", stderr);
     }
 
     const uint32_t seed = options.seed.value_or(TimeSeed());
@@ -151,6 +137,17 @@ int RunApp(const RunOptions& options) {
         Log::Warning(error);
     }
     LogFile logFile(paths.LogFile());
+    // The window comes before the scene, so the first layout already sees the window's size.
+    std::unique_ptr<Window> window = OpenWindow(options);
+    if (!window && !options.screenshot.empty()) {
+        std::fputs("bistro: --screenshot needs the game window; ignored\n", stderr);
+    }
+    if (window) {
+        Screen::SetSize(window->width(), window->height());
+        // The sound card only with the window: headless runs never touch a device. Without a card the null
+        // device plays on after one warning.
+        AudioSystem::SetDefaultDevice(MakeSdlAudioDevice());
+    }
     Log::Debug("paths: progress " + paths.ProgressFile().string() + ", settings " + paths.SettingsFile().string() +
                ", log " + paths.LogFile().string());
     Log::Debug(fmt::format("random seed {}; screen {}x{}", seed, Screen::width(), Screen::height()));
@@ -164,6 +161,7 @@ int RunApp(const RunOptions& options) {
                            options.assetsDir.string(), settings.fixedTimestep, settings.buildList.size()));
 
     GameSession session(options.assetsDir, settings, paths.ProgressFile());
+    session.SetAdSettings(LoadAdSettings(paths.SettingsFile()));
     World& world = session.world();
     if (!session.scenes().LoadFirstScene()) {
         std::fputs(("bistro: cannot load the first scene from " + options.assetsDir.string() + "\n").c_str(), stderr);
@@ -178,21 +176,49 @@ int RunApp(const RunOptions& options) {
     }
 
     StopSignals signals;
-    FrameStats stats;
+    FrameStats headlessStats;
+    const FrameStats* stats = &headlessStats;
+    std::unique_ptr<WindowedLoop> loop;
+    if (window) {
+        loop = std::make_unique<WindowedLoop>(*window, world);
+        stats = &loop->stats();
+    }
     const auto frameLength =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
     Clock::time_point deadline = Clock::now();
+    Clock::time_point previous = Clock::now();
     for (int64_t frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
         const Clock::time_point start = Clock::now();
-        world.Frame(options.fixedDt);
-        const Clock::time_point end = Clock::now();
-        if (options.stats) {
-            stats.Add(std::chrono::duration<double, std::milli>(end - start).count());
+        if (loop) {
+            // The wall clock drives the game unless the run asked for fixed steps.
+            const double delta =
+                options.fixedDtGiven ? options.fixedDt : std::chrono::duration<double>(start - previous).count();
+            previous = start;
+            loop->RunFrame(frame == 0 && !options.fixedDtGiven ? options.fixedDt : delta);
+        } else {
+            world.Frame(options.fixedDt);
+            if (options.stats) {
+                headlessStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        }
+        const bool last = (frameLimit && frame + 1 == *frameLimit) || world.QuitRequested() || stopSignal != 0;
+        if (loop && last && !options.screenshot.empty()) {
+            std::string error;
+            if (!window->SaveScreenshot(options.screenshot, error)) {
+                Log::Warning("screenshot: " + error);
+            }
+        }
+        if (loop) {
+            loop->Swap();
         }
         if (world.QuitRequested() || stopSignal != 0) {
             break;
         }
-        if (!options.headless) {
+        // Without vsync (or without a window) the frames are paced to the frame length, except in fixed-step
+        // windowed runs, which go as fast as they can; a minimised window shows nothing, so its swaps need not wait.
+        const bool paced = loop ? loop->minimised() || (!window->vsync() && !options.fixedDtGiven) : !options.headless;
+        if (paced) {
+            const Clock::time_point end = Clock::now();
             deadline += frameLength;
             // After a stall (a debugger, a slow frame) pace from now rather than rushing to catch up.
             if (deadline + frameLength < end) {
@@ -206,7 +232,11 @@ int RunApp(const RunOptions& options) {
     }
     session.Flush();
     if (options.stats) {
-        stats.Print();
+        std::fputs((stats->Summary() + "\n").c_str(), stdout);
+    }
+    loop.reset(); // the GL objects go while the context lives
+    if (window) {
+        AudioSystem::SetDefaultDevice(nullptr); // the card closes before SDL goes
     }
     return 0;
 }

@@ -11,7 +11,8 @@ std::filesystem::path DefaultAssetsDir();
 
 /// How one run of the program goes, as the command line sets it.
 struct RunOptions {
-    /// No window; frames follow one another as fast as they run.
+    /// No window; frames follow one another as fast as they run. Without it the game opens a window when a display
+    /// (DISPLAY, WAYLAND_DISPLAY) or SDL_VIDEODRIVER is there and one can be opened, and runs headless otherwise.
     bool headless = false;
     /// Stop after this many frames.
     std::optional<int64_t> frames;
@@ -19,6 +20,8 @@ struct RunOptions {
     std::optional<double> seconds;
     /// The real time each frame advances, in seconds.
     double fixedDt = 1.0 / 60.0;
+    /// --fixed-dt was given: windowed frames advance by fixedDt instead of the wall clock (deterministic runs).
+    bool fixedDtGiven = false;
     /// The screen size the game sees.
     int width = 1280;
     int height = 720;

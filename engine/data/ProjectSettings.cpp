@@ -22,6 +22,13 @@ int LayerIndex(const ProjectSettings& s, const std::string& name) {
     return -1;
 }
 
+// The copy Apply keeps with the world, so modules read the settings of their own world.
+class AppliedSettings final : public WorldSystem {
+public:
+    explicit AppliedSettings(World&) {}
+    ProjectSettings settings;
+};
+
 bool ReadVec3(const json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
         return false;
@@ -129,6 +136,13 @@ void ProjectSettings::Apply(World& world) const {
         Layers::SetName(i, layers[static_cast<size_t>(i)]);
     }
     world.time.fixedDeltaTime = fixedTimestep;
+    world.System<AppliedSettings>().settings = *this;
+}
+
+const ProjectSettings& ProjectSettings::Applied(const World& world) {
+    static const ProjectSettings defaults;
+    const AppliedSettings* applied = world.FindSystem<AppliedSettings>();
+    return applied ? applied->settings : defaults;
 }
 
 bool ProjectSettings::HasTag(const std::string& tag) const {

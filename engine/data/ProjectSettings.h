@@ -26,8 +26,11 @@ struct ProjectSettings {
 
     /// Reads `<assetsRoot>/project.json`; returns false and fills `error` (naming the file) when it cannot.
     static bool Load(const std::filesystem::path& assetsRoot, ProjectSettings& out, std::string& error);
-    /// Publishes the layer names and sets the world's fixed step.
+    /// Publishes the layer names, sets the world's fixed step and keeps a copy for the world's modules (Applied).
     void Apply(World& world) const;
+    /// The settings last applied to `world` (the physics system reads its collision matrix and gravity here); the
+    /// defaults when none were.
+    static const ProjectSettings& Applied(const World& world);
     /// True when the tag is declared ("Untagged", "MainCamera" and "Player" always are).
     bool HasTag(const std::string& tag) const;
     /// Whether objects on layers a and b collide.

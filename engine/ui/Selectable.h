@@ -53,6 +53,14 @@ public:
     /// Declares the shared fields (derived types call r.Inherit<Selectable>() first).
     static void Reflect(Reflector<Selectable>& r);
 
+protected:
+    // Called by the interface dispatch for fingers, and by derived controls for pointers of their own that no finger
+    // uses (the windowed backend's keyboard and mouse stand-ins), so those are released with the rest. Each returns
+    // false when the widget no longer holds the pointer.
+    void BeginPress(int fingerId, Vec2 position);
+    bool DragPress(int fingerId, Vec2 position);
+    bool EndPress(int fingerId, Vec2 position, bool canceled, PointerEvent* ended);
+
 private:
     friend class UiSystem;
     struct Press {
@@ -62,10 +70,6 @@ private:
         bool notified; ///< OnPointerDown ran, so OnPointerUp is owed
     };
 
-    // Called by the interface dispatch. Each returns false when the widget no longer holds the finger.
-    void BeginPress(int fingerId, Vec2 position);
-    bool DragPress(int fingerId, Vec2 position);
-    bool EndPress(int fingerId, Vec2 position, bool canceled, PointerEvent* ended);
     void Click(const PointerEvent& event);
 
     std::vector<Press> presses_;

@@ -3,7 +3,10 @@
 #include "engine/data/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/LookPad.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -20,6 +23,9 @@ void RegisterUiModule() {
         Types::Register<Button>();
         Types::Register<Toggle>();
         Types::Register<Slider>();
+        Types::Register<Joystick>();
+        Types::Register<LookPad>();
+        Types::Register<HoldButton>();
         return true;
     }();
     (void)registered;

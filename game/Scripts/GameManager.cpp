@@ -39,6 +39,7 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
     r.Field("mainCamera", &GameManager::mainCamera)
         .Field("lookScript", &GameManager::lookScript)
         .Field("firstPersonMovementScript", &GameManager::firstPersonMovementScript)
+        .Field("playRigidScript", &GameManager::playRigidScript)
         .Field("aiCharacters", &GameManager::aiCharacters)
         .Field("aiCharactersLocaitons", &GameManager::aiCharactersLocaitons)
         .Field("aiFallBackDestination", &GameManager::aiFallBackDestination)

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Asset.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 
 namespace bistro {
@@ -41,6 +42,8 @@ public:
     Ref<Camera> mainCamera;
     Ref<FirstPersonLook> lookScript;
     Ref<FirstPersonMovement> firstPersonMovementScript;
+    /// The player's rigid body (unread).
+    Ref<Rigidbody> playRigidScript;
     /// Customer templates (prefab assets).
     std::vector<PrefabRef> aiCharacters;
     /// Spawn points of new customers.

@@ -1,6 +1,7 @@
 #include "game/Scripts/UIManager.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ImageTweens.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/AIController.h"
+#include "game/Scripts/ApplovinAdManager.h"
 #include "game/Scripts/AudioManager.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
@@ -26,6 +28,10 @@ constexpr int kOrderLines = 2;
 constexpr float kStartXPSeconds = 0.1f;
 constexpr float kXPSeconds = 0.5f;
 constexpr float kRestartDelaySeconds = 3.0f;
+constexpr float kFreeCurrencyReward = 200.0f;
+
+// The free-currency button's reward, made at the first press that finds the ad manager and kept for the run.
+std::function<void()> freeCurrencyReward;
 // The quietest slider value with a finite level; anything at or below it (0 included) is the mixer's silence.
 constexpr float kSilentVolume = 0.0001f;
 
@@ -38,15 +44,18 @@ float VolumeToDecibels(float volume) {
 }
 
 void CheckOrderLines(const std::vector<Ref<Text>>& labels, const char* field, ValidationReport& report) {
-    if (labels.size() < kOrderLines) {
-        report.Error(std::string(field) + " has " + ToText(static_cast<int>(labels.size())) +
-                     " labels; it needs at least " + ToText(kOrderLines) + " (a drink line and a food line)");
+    if (labels.size() != kOrderLines) {
+        report.Error(std::string(field) + " has " + ToText(static_cast<int>(labels.size())) + " labels; it needs " +
+                     ToText(kOrderLines) + " (a drink line and a food line)");
     }
 }
 
 } // namespace
 
-BISTRO_ON_NEW_RUN([] { UIManager::ResetForNewRun(); });
+BISTRO_ON_NEW_RUN([] {
+    UIManager::ResetForNewRun();
+    freeCurrencyReward = nullptr;
+});
 
 void UIManager::Reflect(Reflector<UIManager>& r) {
     r.Field("notificationObject", &UIManager::notificationObject)
@@ -381,8 +390,14 @@ void UIManager::ExitYesButton() {
 }
 
 void UIManager::GetFreeCurrencyButton() {
-    // The rewarded advertisement is requested here, with the one-shot +200 callback, once the ad manager exists.
-    // The text shows the balance before any reward of this press.
+    if (ApplovinAdManager* ads = ApplovinAdManager::Instance()) {
+        if (!freeCurrencyReward) {
+            // Only the stored balance: the text catches up the next time a handler writes it.
+            freeCurrencyReward = [] { Data::SoftCurreny(Data::SoftCurreny() + kFreeCurrencyReward); };
+        }
+        ads->ShowRewardedAd(freeCurrencyReward);
+    }
+    // The balance before any reward of this press.
     ShowBalance();
     PlayButtonSound();
 }
@@ -436,7 +451,9 @@ void UIManager::PlayButtonSound() {
 }
 
 void UIManager::ShowInterstitial() {
-    // No ad manager exists yet, which the menus treat as "no interstitial".
+    if (ApplovinAdManager* ads = ApplovinAdManager::Instance()) {
+        ads->ShowInterstitial();
+    }
 }
 
 void UIManager::ResetView(GameManager* hub) {

@@ -169,15 +169,16 @@ public:
     void AddXP(float xp);
 
     // Menu handlers, bound in the scene. Those that change the time scale name it.
-    /// Menu camera and main menu off, HUD on, view reset, sound, fade.
+    /// Menu camera and main menu off, HUD on, view reset, sound, fade, then an interstitial.
     void PlayButton();
     /// Pause menu on, HUD off, time scale 0, sound.
     void PauseButton();
     /// Time scale 1, pause menu off, HUD on, sound.
     void ResumeButton();
-    /// Menu camera and main menu on, pause menu and HUD off, time scale 1, sound; the game goes on behind the menu.
+    /// Menu camera and main menu on, pause menu and HUD off, time scale 1, sound, an interstitial; the game goes on
+    /// behind the menu.
     void HomeButton();
-    /// Time scale 1, loading screen on, "Gameplay" loaded 3 s of game time later, sound.
+    /// Time scale 1, loading screen on, "Gameplay" loaded 3 s of game time later, sound, an interstitial.
     void RestartButton();
     /// Settings on, main menu off, sound.
     void SettingOpenButton();
@@ -193,7 +194,8 @@ public:
     void ExitNoButton();
     /// Requests the quit, then plays the sound.
     void ExitYesButton();
-    /// Refreshes the money text with the balance as it is now, then plays the sound.
+    /// Asks the ad manager for a rewarded advertisement paying 200 on its reward, refreshes the money text with the
+    /// balance as it is now, then plays the sound.
     void GetFreeCurrencyButton();
     /// Stores the music slider's value and sets the mixer's "Music" to it in decibels (-80 dB at 0.0001 or less).
     void OnMusicSlider();
@@ -215,7 +217,7 @@ private:
     static void Switch(const Ref<GameObject>& object, bool on, const char* field);
     /// The button sound of the persistent audio singleton, when there is one.
     static void PlayButtonSound();
-    /// Where an interstitial advertisement is shown once the ad manager exists.
+    /// Shows a loaded interstitial through the ad manager, when there is one.
     static void ShowInterstitial();
     /// Puts the view camera back on the player's body through the scene hub.
     static void ResetView(GameManager* hub);

@@ -217,8 +217,10 @@ TEST_F(UIManagerTest, ValidationWantsTwoLabelsPerOrderLineListAndATip) {
         {"type": "UIManager", "orderName": ["UI"], "orderPrice": ["UI", "UI"], "orderQuantity": ["UI", "UI", "UI"],
          "orderTotalPrice": ["UI", "UI"], "customerTip": []}]}]})");
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "scenes/Test.json: UI:UIManager: orderName has 1 labels; it needs at least 2 (a drink line "
-                         "and a food line)",
+                         "scenes/Test.json: UI:UIManager: orderName has 1 labels; it needs 2 (a drink line and a "
+                         "food line)",
+                         "scenes/Test.json: UI:UIManager: orderQuantity has 3 labels; it needs 2 (a drink line and a "
+                         "food line)",
                          "scenes/Test.json: UI:UIManager: customerTip is empty; the tip roll needs at least one entry",
                      }));
 }

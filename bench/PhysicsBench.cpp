@@ -1,0 +1,205 @@
+// The physics cost of one frame in a restaurant-sized static scene: about 150 boxes (floor, walls, counters, tables,
+// chairs, props), a dozen trigger zones and the player's capsule body, with 100 raycasts (ground probes and tap rays
+// across the room) and one physics step. Read "budget_share_pct" against the 16.67 ms frame of a 60 Hz phone.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace bistro {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kFloorTop = 4.2f;
+constexpr int kRays = 100;
+
+int boxes = 0;
+
+GameObject& Group(World& w, const std::string& name, Transform* parent = nullptr) {
+    return w.CreateObject(name, parent);
+}
+
+BoxCollider& Box(World& w, Transform& parent, Vec3 position, Vec3 size, float yaw = 0.0f, bool trigger = false) {
+    GameObject& o = w.CreateObject("Box" + std::to_string(boxes++), &parent);
+    o.transform().SetLocalPosition(position);
+    o.transform().SetLocalEulerAngles({0, yaw, 0});
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    if (trigger) {
+        o.SetLayer(2);
+    }
+    return box;
+}
+
+/// The restaurant's solids, roughly as the layout places them.
+void BuildRestaurant(World& w) {
+    GameObject& env = Group(w, "Environment");
+    Transform& root = env.transform();
+    Transform& walls = Group(w, "Walls", &root).transform();
+    Box(w, root, {-27, kFloorTop - 0.5f, 2}, {40, 1, 40}); // floor
+    Box(w, walls, {-27, 7.6f, 7.8f}, {18, 0.2f, 23.6f});   // ceiling
+    Box(w, walls, {-36.1f, 5.9f, 7.8f}, {0.2f, 3.4f, 23.6f});
+    Box(w, walls, {-17.9f, 5.9f, 7.8f}, {0.2f, 3.4f, 23.6f});
+    Box(w, walls, {-27, 5.9f, 19.7f}, {18, 3.4f, 0.2f});
+    Box(w, walls, {-32.25f, 5.9f, -4.1f}, {7.5f, 3.4f, 0.2f});
+    Box(w, walls, {-21.75f, 5.9f, -4.1f}, {7.5f, 3.4f, 0.2f});
+    Box(w, walls, {-31.9f, 5.9f, 12}, {8.2f, 3.4f, 0.2f});
+    Box(w, walls, {-25.6f, 5.9f, 12}, {0.8f, 3.4f, 0.2f});
+    Box(w, walls, {-19.75f, 5.9f, 12}, {3.5f, 3.4f, 0.2f});
+    Box(w, walls, {-23.25f, 4.7f, 12}, {3.5f, 1.0f, 0.4f}); // serving pass counter
+
+    // Kitchen counters and appliances with their props.
+    Transform& kitchen = Group(w, "Kitchen", &root).transform();
+    for (int i = 0; i < 6; ++i) {
+        Transform& station = Group(w, "Station" + std::to_string(i), &kitchen).transform();
+        const float x = i < 3 ? -35.3f : -18.7f;
+        const float z = 13.5f + static_cast<float>(i % 3) * 2.0f;
+        Box(w, station, {x, kFloorTop + 0.45f, z}, {1.4f, 0.9f, 1.8f});
+        for (int p = 0; p < 8; ++p) {
+            Box(w, station,
+                {x + 0.1f * static_cast<float>(p % 3), kFloorTop + 1.0f, z - 0.7f + 0.2f * static_cast<float>(p)},
+                {0.15f, 0.15f, 0.15f}, 15.0f * static_cast<float>(p));
+        }
+    }
+    Transform& sink = Group(w, "Sink", &kitchen).transform();
+    Box(w, sink, {-27, kFloorTop + 0.45f, 18.9f}, {4, 0.9f, 1.2f});
+    for (int d = 0; d < 10; ++d) {
+        Box(w, sink, {-28.5f + 0.3f * static_cast<float>(d), kFloorTop + 0.95f, 18.9f}, {0.25f, 0.03f, 0.25f});
+    }
+    Box(w, kitchen, {-31.5f, kFloorTop + 1.4f, 12.3f}, {1.5f, 0.05f, 0.4f}); // prep shelf
+    Box(w, kitchen, {-23.3f, kFloorTop + 1.0f, 12.3f}, {2.5f, 0.05f, 0.4f}); // pass counter top
+
+    // Dining room: four tables with their chairs, utensils and seat zones.
+    Transform& dining = Group(w, "Dining", &root).transform();
+    const Vec3 tables[] = {{-31, 0, 7.5f}, {-23, 0, 7.5f}, {-31, 0, 2}, {-23, 0, 2}};
+    int t = 0;
+    for (Vec3 at : tables) {
+        Transform& table = Group(w, "Table_0" + std::to_string(++t), &dining).transform();
+        table.SetLocalPosition({at.x, kFloorTop, at.z});
+        Box(w, table, {0, 0.75f, 0}, {1.6f, 0.05f, 1.0f});
+        Box(w, table, {0, 0.37f, 0}, {0.15f, 0.74f, 0.15f});
+        for (float side : {-1.0f, 1.0f}) {
+            Transform& chair = Group(w, "Chair", &table).transform();
+            chair.SetLocalPosition({0, 0, side * 0.85f});
+            chair.SetLocalEulerAngles({0, side > 0 ? 180.0f : 0.0f, 0});
+            Box(w, chair, {0, 0.45f, 0}, {0.45f, 0.05f, 0.45f});
+            Box(w, chair, {0, 0.9f, 0.2f}, {0.45f, 0.9f, 0.05f});
+            for (int leg = 0; leg < 4; ++leg) {
+                Box(w, chair, {leg % 2 ? 0.2f : -0.2f, 0.22f, leg / 2 ? 0.2f : -0.2f}, {0.04f, 0.44f, 0.04f});
+            }
+            Box(w, chair, {1.5f, 1.0f, 0}, {1.0f, 2.0f, 0.8f}, 0.0f, true); // seat zone
+        }
+        for (int u = 0; u < 4; ++u) {
+            Box(w, table, {-0.5f + 0.3f * static_cast<float>(u), 0.8f, 0}, {0.2f, 0.05f, 0.2f});
+        }
+    }
+    // Station zones and the kitchen door.
+    Box(w, kitchen, {-33.6f, kFloorTop + 1, 15}, {1.8f, 2, 3.6f}, 0.0f, true);
+    Box(w, kitchen, {-20.4f, kFloorTop + 1, 15.3f}, {1.8f, 2, 3.2f}, 0.0f, true);
+    Box(w, kitchen, {-27.1f, kFloorTop + 1, 17.2f}, {2.6f, 2, 2}, 0.0f, true);
+    Box(w, root, {-27, kFloorTop + 1, 12}, {1.6f, 2, 2.4f}, 0.0f, true);
+    Box(w, root, {-27, kFloorTop + 1.05f, 12}, {1.6f, 2.1f, 0.05f}); // door panel
+    w.Spawn(env);
+}
+
+GameObject& BuildPlayer(World& w) {
+    GameObject& player = w.CreateObject("Player");
+    player.SetLayer(2);
+    player.transform().SetPosition({-26.95f, kFloorTop + 0.04f, 14.81f});
+    auto& body = player.AddComponent<Rigidbody>();
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 2.0f;
+    capsule.center = {0, 1, 0};
+    w.Spawn(player);
+    return player;
+}
+
+/// Ground probes under the player's feet and at spots around the room, and tap rays from the eye across it.
+int CastRays(const Transform& player) {
+    int hits = 0;
+    const Vec3 feet = player.position() + Vec3{0, 0.051f, 0};
+    for (int i = 0; i < kRays / 2; ++i) {
+        const Vec3 origin = i == 0 ? feet
+                                   : Vec3{-35.0f + 0.33f * static_cast<float>(i), kFloorTop + 0.05f,
+                                          -3.0f + 0.45f * static_cast<float>(i)};
+        hits += Physics::Raycast(origin, Vec3::Down(), 0.3f) ? 1 : 0;
+    }
+    const Vec3 eye = player.position() + Vec3{0, 1.7f, 0};
+    for (int i = 0; i < kRays / 2; ++i) {
+        const float yaw = static_cast<float>(i) * 7.2f * Mathf::Deg2Rad;
+        const float pitch = (10.0f + static_cast<float>(i % 5) * 6.0f) * Mathf::Deg2Rad;
+        const Vec3 direction{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        hits += Physics::Raycast(eye, direction) ? 1 : 0;
+    }
+    return hits;
+}
+
+void BM_PhysicsFrame(benchmark::State& state) {
+    World w;
+    BuildRestaurant(w);
+    const Transform& player = BuildPlayer(w).transform();
+    PhysicsSystem& physics = w.System<PhysicsSystem>();
+    const float step = w.time.fixedDeltaTime;
+    for (int i = 0; i < 50; ++i) {
+        physics.Step(step); // settle the player on the floor
+    }
+    int64_t frames = 0;
+    int hits = 0;
+    auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        hits += CastRays(player);
+        physics.Step(step);
+        ++frames;
+    }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    if (frames > 0 && hits / frames < kRays / 2) {
+        state.SkipWithError("the rays missed the room");
+        return;
+    }
+    const double perFrame = frames > 0 ? elapsed.count() / static_cast<double>(frames) : 0.0;
+    state.counters["colliders"] = benchmark::Counter(static_cast<double>(physics.ColliderCount()));
+    state.counters["frame_us"] = benchmark::Counter(perFrame * 1e6);
+    state.counters["budget_share_pct"] = benchmark::Counter(perFrame / kFrameSeconds * 100.0);
+}
+BENCHMARK(BM_PhysicsFrame);
+
+void BM_PhysicsStep(benchmark::State& state) {
+    World w;
+    BuildRestaurant(w);
+    BuildPlayer(w);
+    PhysicsSystem& physics = w.System<PhysicsSystem>();
+    for (auto _ : state) {
+        physics.Step(w.time.fixedDeltaTime);
+    }
+}
+BENCHMARK(BM_PhysicsStep);
+
+void BM_Raycast(benchmark::State& state) {
+    World w;
+    BuildRestaurant(w);
+    const Transform& player = BuildPlayer(w).transform();
+    w.System<PhysicsSystem>().Step(w.time.fixedDeltaTime);
+    const Vec3 eye = player.position() + Vec3{0, 1.7f, 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Physics::Raycast(eye, Vec3{0.3f, -0.2f, -1.0f}));
+    }
+}
+BENCHMARK(BM_Raycast);
+
+} // namespace
+} // namespace bistro
+
+BENCHMARK_MAIN();

@@ -1,0 +1,7 @@
+#include "engine/ads/AdsModule.h"
+
+namespace bistro {
+
+void RegisterAdsModule() {}
+
+} // namespace bistro

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/FrameStats.h"
+
+union SDL_Event;
+
+namespace bistro {
+
+class GlRenderer;
+class ImGuiLayer;
+class Window;
+class World;
+
+/// The windowed frame loop around one world: platform events, the world's frame, 3D drawing then the interface at
+/// frame step 8, and the swap. Window events become the application's pause steps (minimised: pause(true);
+/// restored: pause(false)), a resize sets Screen's size, a close request asks the world to quit, F3 toggles the
+/// frame-time overlay. Every event also goes to the SDL input translator (touches, keys, the on-screen controls) and
+/// the ImGui layer, which paints the interface and the overlay.
+class WindowedLoop {
+public:
+    /// Per-frame measured segments, in frame order.
+    enum Segment {
+        Events,
+        FixedSteps,
+        InterfaceInput,
+        UpdateTimers,
+        Animation,
+        LateUpdate,
+        Draw3D,
+        DrawInterface,
+        EndOfFrame,
+        SegmentCount
+    };
+
+    /// Takes over drawing `world` into `window` (whose context is current) from now on; adds phase hooks.
+    WindowedLoop(Window& window, World& world);
+    ~WindowedLoop();
+    WindowedLoop(const WindowedLoop&) = delete;
+    WindowedLoop& operator=(const WindowedLoop&) = delete;
+
+    /// More handlers that see every SDL event after the loop's own handling (tests, tools).
+    std::vector<std::function<void(const SDL_Event&)>> eventHandlers;
+
+    /// Reads every pending SDL event (frame step 1, before the world's frame).
+    void PumpEvents();
+    /// Handles one event as PumpEvents does.
+    void HandleEvent(const SDL_Event& event);
+    /// One frame: events, the world's frame on `realDelta` seconds, drawing. Does not swap.
+    void RunFrame(double realDelta);
+    /// Shows the frame drawn.
+    void Swap();
+
+    /// True between a minimise and the next restore.
+    bool minimised() const { return minimised_; }
+    /// True while the frame-time overlay is shown (F3 toggles it).
+    bool overlayVisible() const { return overlayVisible_; }
+    /// The overlay's text: average, P90 and P99 of recent frames and the mean time of each segment.
+    std::string OverlayText() const;
+    /// Milliseconds of every frame run so far (events to the end of drawing, the swap excluded).
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Mark(Segment segment);
+    void DrawFrame();
+
+    Window& window_;
+    World& world_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<ImGuiLayer> ui_;
+    std::vector<int> hooks_;
+    bool overlayVisible_ = false;
+    bool minimised_ = false;
+    FrameStats stats_;
+    FrameStats recent_;      ///< the frames since the overlay figures were last refreshed
+    std::string recentText_; ///< the figures of the previous window of frames
+    Clock::time_point last_; ///< the latest mark of the running frame
+    std::array<double, SegmentCount> frameSegments_{};
+    std::array<double, SegmentCount> segmentSums_{};
+    int segmentFrames_ = 0;
+    std::array<double, SegmentCount> segmentMeans_{};
+};
+
+} // namespace bistro

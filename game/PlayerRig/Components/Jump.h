@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/data/Reflect.h"
+
+namespace bistro {
+
+class GroundCheck;
+class Rigidbody;
+
+/// Pushes the body upward when the "Jump" button goes down while the ground probe reports ground.
+class Jump : public Component {
+public:
+    /// Jump force factor: the push is (0, 100 × jumpStrength, 0) for one physics step.
+    float jumpStrength = 2.0f;
+    /// Raised after each jump, in the late step of the press.
+    Event<> Jumped;
+
+    /// Takes the rigid body of its own object; without one no jump happens (one warning).
+    void Awake() override;
+    /// On a fresh press (held buttons do not repeat) while grounded, or always without a probe: adds the jump force
+    /// in continuous-force mode, acting during the next physics step, then raises Jumped.
+    void LateUpdate() override;
+
+    static void Reflect(Reflector<Jump>& r);
+
+private:
+    /// The rigid body on the same object.
+    Ref<Rigidbody> rigidbody;
+    /// The ground probe; while unset or destroyed every press jumps, also in the air.
+    Ref<GroundCheck> groundCheck;
+};
+
+} // namespace bistro

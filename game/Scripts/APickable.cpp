@@ -1,0 +1,53 @@
+#include "game/Scripts/APickable.h"
+
+#include "engine/data/Validation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Outline.h"
+#include "game/Scripts/AHoverControl.h"
+#include "game/Scripts/APlaceableSlot.h"
+#include "game/Scripts/GameManager.h"
+
+namespace bistro {
+
+void APickable::Reflect(Reflector<APickable>& r) {
+    r.Field("hoverItemType", &APickable::hoverItemType)
+        .Field("pickableItemType", &APickable::pickableItemType)
+        .Field("pickableOutline", &APickable::pickableOutline)
+        .Field("pickableRigidbody", &APickable::pickableRigidbody)
+        .Field("pickableBoxCollider", &APickable::pickableBoxCollider)
+        .Field("pickableItemName", &APickable::pickableItemName)
+        .Field("currentAssignedSlot", &APickable::currentAssignedSlot)
+        .Field("isPlacedOnSlot", &APickable::isPlacedOnSlot)
+        .Field("isPickedUp", &APickable::isPickedUp);
+    r.Check([](const APickable& item, ValidationReport& report) {
+        if (!item.pickableOutline) {
+            report.Error("pickableOutline is not set");
+        }
+        if (!item.pickableRigidbody) {
+            report.Error("pickableRigidbody is not set");
+        }
+        if (!item.pickableBoxCollider) {
+            report.Error("pickableBoxCollider is not set");
+        }
+        if (const APlaceableSlot* slot = item.currentAssignedSlot.Get(); slot && !slot->isOccupiedSlot) {
+            report.Error("currentAssignedSlot names a slot whose isOccupiedSlot is false");
+        }
+    });
+}
+
+void APickable::Update() {
+    Outline* outline = pickableOutline.Get();
+    if (!outline) {
+        return;
+    }
+    const GameManager* hub = GameManager::instance();
+    const AHoverControl* hover = hub ? hub->hoverControl.Get() : nullptr;
+    const APickable* hovered = hover ? hover->currentPickable.Get() : nullptr;
+    const bool lit = hovered && hovered->pickableItemType == pickableItemType;
+    if (outline->enabled() != lit) {
+        outline->SetEnabled(lit);
+    }
+}
+
+} // namespace bistro
