@@ -1,6 +1,7 @@
 // The physics cost of one frame in a restaurant-sized static scene: about 150 boxes (floor, walls, counters, tables,
 // chairs, props), a dozen trigger zones and the player's capsule body, with 100 raycasts (ground probes and tap rays
-// across the room) and one physics step. Read "budget_share_pct" against the 16.67 ms frame of a 60 Hz phone.
+// across the room) in a fixed step and that step's physics. Read "budget_share_pct" against the 16.67 ms frame of a
+// 60 Hz phone.
 
 #include <benchmark/benchmark.h>
 
@@ -147,24 +148,34 @@ int CastRays(const Transform& player) {
     return hits;
 }
 
+/// Casts the rays in every fixed step, before the physics step, as the tap tools and the hover probe do.
+class RayCaster : public Component {
+public:
+    int hits = 0;
+    void FixedUpdate() override { hits += CastRays(transform()); }
+};
+
 void BM_PhysicsFrame(benchmark::State& state) {
     World w;
     BuildRestaurant(w);
-    const Transform& player = BuildPlayer(w).transform();
+    GameObject& player = BuildPlayer(w);
     PhysicsSystem& physics = w.System<PhysicsSystem>();
-    const float step = w.time.fixedDeltaTime;
+    // One fixed step per frame: its rays, then its physics step (the world's frame adds little around them).
+    const double frame = w.time.fixedDeltaTime;
     for (int i = 0; i < 50; ++i) {
-        physics.Step(step); // settle the player on the floor
+        w.Frame(frame); // settle the player on the floor
     }
+    RayCaster& caster = player.AddComponent<RayCaster>();
+    w.Frame(frame);
+    caster.hits = 0;
     int64_t frames = 0;
-    int hits = 0;
     auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        hits += CastRays(player);
-        physics.Step(step);
+        w.Frame(frame);
         ++frames;
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    const int hits = caster.hits;
     if (frames > 0 && hits / frames < kRays / 2) {
         state.SkipWithError("the rays missed the room");
         return;

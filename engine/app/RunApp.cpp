@@ -16,11 +16,13 @@
 #include <fmt/format.h>
 
 #include "engine/ads/AdSettings.h"
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/app/EngineModules.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/GameSession.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/Paths.h"
+#include "engine/app/WindowedAdPresenter.h"
 #include "engine/app/windowed/Window.h"
 #include "engine/app/windowed/WindowedLoop.h"
 #include "engine/audio/AudioSystem.h"
@@ -182,6 +184,8 @@ int RunApp(const RunOptions& options) {
     if (window) {
         loop = std::make_unique<WindowedLoop>(*window, world);
         stats = &loop->stats();
+        // On screen an advertisement is an overlay the player closes; headless runs keep the scripted presenter.
+        session.ads().SetPresenter(std::make_unique<WindowedAdPresenter>(world, session.ads().settings().showSeconds));
     }
     const auto frameLength =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
@@ -201,7 +205,9 @@ int RunApp(const RunOptions& options) {
                 headlessStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         }
-        const bool last = (frameLimit && frame + 1 == *frameLimit) || world.QuitRequested() || stopSignal != 0;
+        // Read once: a signal that lands during the swap below must still get its screenshot, on the next frame.
+        const bool stopping = world.QuitRequested() || stopSignal != 0;
+        const bool last = (frameLimit && frame + 1 == *frameLimit) || stopping;
         if (loop && last && !options.screenshot.empty()) {
             std::string error;
             if (!window->SaveScreenshot(options.screenshot, error)) {
@@ -211,7 +217,7 @@ int RunApp(const RunOptions& options) {
         if (loop) {
             loop->Swap();
         }
-        if (world.QuitRequested() || stopSignal != 0) {
+        if (stopping) {
             break;
         }
         // Without vsync (or without a window) the frames are paced to the frame length, except in fixed-step

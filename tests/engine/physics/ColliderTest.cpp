@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Transform.h"
+#include "engine/data/Validation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -67,9 +68,17 @@ TEST_F(ColliderTest, BrokenDimensionsNeverCrashAndWarnOnce) {
          "components": [{"type": "CapsuleCollider", "direction": 7}, {"type": "Rigidbody", "mass": 0}]}
     ]})",
                                                  "scenes/Test.json");
+    ValidationReport report;
     for (GameObject* r : roots) {
+        SceneLoader::CheckData(*r, "scenes/Test.json", report);
         world.Spawn(*r);
     }
+    EXPECT_EQ(report.Lines(),
+              (std::vector<std::string>{
+                  "scenes/Test.json: Flat:BoxCollider: size must be three numbers that are not negative",
+                  "scenes/Test.json: Dot:SphereCollider: radius must be a positive number",
+                  "scenes/Test.json: Odd:CapsuleCollider: direction must be 0 (X), 1 (Y) or 2 (Z)",
+                  "scenes/Test.json: Odd:Rigidbody: mass must be a positive number"}));
     Steps(20);
     EXPECT_EQ(capture.Count("CapsuleCollider on 'Odd': direction 7 is not 0, 1 or 2; using the Y axis"), 1);
     EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), 2u);

@@ -1,0 +1,155 @@
+// Whole windowed frames of the real Gameplay scene (world frame, 3D drawing, interface, swap) at 1280x720 with the
+// player standing in the dining room. Meant for Mesa's llvmpipe on SDL's offscreen driver; the figures that matter
+// are the 50th and 99th percentile frame times as a share of a 60 Hz frame.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/app/EngineModules.h"
+#include "engine/app/FrameStats.h"
+#include "engine/app/GameSession.h"
+#include "engine/app/RunApp.h"
+#include "engine/app/windowed/Window.h"
+#include "engine/app/windowed/WindowedLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/GameTypes.h"
+
+namespace bistro {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr double kFrame = 1.0 / 60.0;
+
+/// A fresh data folder for one run, removed afterwards, so the bench never reads or writes a player's progress.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bistro-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
+    // The caller's choice of drivers wins; by default no display and no sound card are needed.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    RegisterEngineModules();
+    RegisterGameTypes();
+
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open("Bistro bench", kWidth, kHeight, error);
+    if (!window) {
+        state.SkipWithError(("no GL 3.3 window (is EGL / Mesa's llvmpipe installed?): " + error).c_str());
+        return;
+    }
+    ScratchDir data;
+    if (data.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    // A returning player: no opening cutscene between the splash and the main menu.
+    std::ofstream(data.path() / "progress.json") << R"({"ints": {"FirstTimePlayCutscene": 1}})";
+
+    ProjectSettings settings;
+    if (!ProjectSettings::Load(DefaultAssetsDir(), settings, error)) {
+        state.SkipWithError(("project settings: " + error).c_str());
+        return;
+    }
+    Random::InitState(7);
+    Screen::SetSize(window->width(), window->height());
+    auto session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data.path() / "progress.json");
+    if (!session->scenes().LoadFirstScene()) {
+        state.SkipWithError("the first scene did not load");
+        return;
+    }
+    World& world = session->world();
+    auto loop = std::make_unique<WindowedLoop>(*window, world);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            loop->RunFrame(kFrame);
+            loop->Swap();
+        }
+    };
+
+    frames(240); // past the 3 s splash
+    GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
+    Button* button = play != nullptr ? play->GetComponent<Button>() : nullptr;
+    GameObject* player = world.Find("Player");
+    if (button == nullptr || player == nullptr) {
+        state.SkipWithError("the Gameplay scene has no UI/MainMenuPanel/PlayButton or Player");
+        return;
+    }
+    button->onClick.Invoke();
+    frames(60); // the menu's fade out and the hand-over to the player's camera
+    // From the kitchen side of the door, looking over the tables towards the street.
+    player->transform().SetPosition({-27.0f, 4.24f, 9.0f});
+    frames(30);
+
+    FrameStats stats;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        loop->RunFrame(kFrame);
+        loop->Swap();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        stats.Add(spent.count());
+    }
+    // The door line is z = 12: beyond it the player would be timing the kitchen.
+    if (player->transform().position().z >= 12.0f) {
+        state.SkipWithError("the player did not stay in the dining room");
+        return;
+    }
+    // BISTRO_BENCH_SCREENSHOT=<file.png> keeps the view that was timed, to check what the figures are of.
+    if (const char* shot = std::getenv("BISTRO_BENCH_SCREENSHOT"); shot != nullptr && *shot != '\0') {
+        loop->RunFrame(kFrame);
+        if (!window->SaveScreenshot(shot, error)) {
+            state.SkipWithError(("screenshot: " + error).c_str());
+            return;
+        }
+        loop->Swap();
+    }
+    state.counters["p50_ms"] = stats.Percentile(0.50);
+    state.counters["p99_ms"] = stats.Percentile(0.99);
+    state.counters["p50_share_pct"] = 100.0 * stats.Percentile(0.50) / kBudgetMs;
+    state.counters["p99_share_pct"] = 100.0 * stats.Percentile(0.99) / kBudgetMs;
+    state.SetLabel(window->vsync() ? "vsync on" : "vsync off");
+
+    loop.reset();
+    session.reset();
+}
+// Enough frames for a stable 99th percentile; wall time, since most of the work is on the GL driver's threads.
+BENCHMARK(BM_GameplayFrameInDiningRoom)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace bistro
+
+BENCHMARK_MAIN();
