@@ -63,4 +63,16 @@ void Selectable::OnDisable() { ReleaseAll(); }
 
 void Selectable::Reflect(Reflector<Selectable>& r) { r.Field("interactable", &Selectable::interactable); }
 
+Selectable* Selectable::HandlerOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            auto* s = dynamic_cast<Selectable*>(c.get());
+            if (s && s->IsAlive() && s->enabled()) {
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace bistro

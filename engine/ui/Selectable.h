@@ -51,6 +51,9 @@ public:
     void OnDisable() final;
 
     /// Declares the shared fields (derived types call r.Inherit<Selectable>() first).
+    /// The widget that takes a touch landing on `object`: the nearest enabled Selectable on it or an ancestor.
+    static Selectable* HandlerOf(const GameObject& object);
+
     static void Reflect(Reflector<Selectable>& r);
 
 protected:

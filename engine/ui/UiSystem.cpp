@@ -64,18 +64,6 @@ private:
     int bestOrder_ = 0;
 };
 
-Selectable* HandlerOf(const Graphic& graphic) {
-    for (const GameObject* o = &graphic.gameObject(); o; o = o->parent()) {
-        for (const auto& c : o->components()) {
-            auto* s = dynamic_cast<Selectable*>(c.get());
-            if (s && s->IsAlive() && s->enabled()) {
-                return s;
-            }
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 UiSystem::UiSystem(World& world) : world_(world), input_(world.System<InputSystem>()) {
@@ -91,7 +79,7 @@ UiHit UiSystem::HitTest(Vec2 screenPoint) const {
     }
     UiHit hit;
     hit.graphic = walk.best();
-    hit.handler = hit.graphic ? HandlerOf(*hit.graphic) : nullptr;
+    hit.handler = hit.graphic ? Selectable::HandlerOf(hit.graphic->gameObject()) : nullptr;
     return hit;
 }
 

@@ -24,18 +24,6 @@ std::string PathOf(const GameObject& object) {
     return path;
 }
 
-Selectable* NearestSelectable(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        for (const auto& c : o->components()) {
-            auto* s = dynamic_cast<Selectable*>(c.get());
-            if (s && s->IsAlive() && s->enabled()) {
-                return s;
-            }
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::optional<Vec2> WidgetCentre(World& world, std::string_view path) {
@@ -66,7 +54,7 @@ bool PressWidget(World& world, std::string_view path) {
         ADD_FAILURE() << "PressWidget: '" << name << "' lies under no screen canvas";
         return false;
     }
-    Selectable* wanted = NearestSelectable(*object);
+    Selectable* wanted = Selectable::HandlerOf(*object);
     if (!wanted) {
         ADD_FAILURE() << "PressWidget: nothing clickable at '" << name
                       << "' (no button, toggle or slider on it or above it)";

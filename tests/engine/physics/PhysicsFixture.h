@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace bistro::testing {
@@ -32,7 +33,7 @@ public:
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public SceneFixture {
 protected:
     PhysicsTest() {
         RegisterPhysicsModule();
@@ -44,42 +45,12 @@ protected:
         Layers::ResetNames();
     }
 
-    /// Builds a scene from JSON text, expecting no problem with the data, and brings it to life.
-    std::vector<GameObject*> Load(const std::string& json) {
-        LogCapture capture;
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
-        EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-        return roots;
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* go = world.Find(path);
-        if (!go) {
-            ADD_FAILURE() << "no object at " << path;
-            throw std::runtime_error("missing object");
-        }
-        return *go;
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) {
-            ADD_FAILURE() << "no component at " << path;
-            throw std::runtime_error("missing component");
-        }
-        return *c;
-    }
     /// Runs `count` frames of exactly one fixed step each.
     void Steps(int count) {
         for (int i = 0; i < count; ++i) {
             world.Frame(world.time.fixedDeltaTime);
         }
     }
-
-    TempDir folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
 };
 
 inline void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {

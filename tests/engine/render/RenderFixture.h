@@ -17,6 +17,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/VirtualCamera.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace bistro::testing {
@@ -48,7 +49,7 @@ private:
     }
 };
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public SceneFixture {
 protected:
     RenderTest() {
         RegisterRenderModule();
@@ -58,41 +59,11 @@ protected:
     }
     ~RenderTest() override { Log::SetConsole(true); }
 
-    /// Builds a scene from JSON text, expecting no problem with the data, and brings it to life.
-    std::vector<GameObject*> Load(const std::string& json) {
-        LogCapture capture;
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
-        EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-        return roots;
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* go = world.Find(path);
-        if (!go) {
-            ADD_FAILURE() << "no object at " << path;
-            throw std::runtime_error("missing object");
-        }
-        return *go;
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) {
-            ADD_FAILURE() << "no component at " << path;
-            throw std::runtime_error("missing component");
-        }
-        return *c;
-    }
     void Frames(int count, double dt = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) {
             world.Frame(dt);
         }
     }
-
-    TempDir folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
 };
 
 inline void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {

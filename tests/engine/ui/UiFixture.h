@@ -27,6 +27,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiDriver.h"
 
@@ -80,7 +81,7 @@ inline std::string ButtonJson(const std::string& name, float x, float y, float w
            std::to_string(which) + "}]" + (buttonExtra.empty() ? "" : ", " + buttonExtra) + "}]}";
 }
 
-class UiTest : public ::testing::Test {
+class UiTest : public SceneFixture {
 protected:
     UiTest() {
         RegisterInputModule();
@@ -95,31 +96,6 @@ protected:
         Log::SetConsole(true);
     }
 
-    /// Builds a scene from JSON text, expecting no problem with the data, and brings it to life.
-    void Load(const std::string& json) {
-        LogCapture capture;
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
-        EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-    }
-    GameObject& Object(const std::string& path) {
-        GameObject* go = world.Find(path);
-        if (!go) {
-            ADD_FAILURE() << "no object at " << path;
-            throw std::runtime_error("missing object");
-        }
-        return *go;
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) {
-            ADD_FAILURE() << "no component at " << path;
-            throw std::runtime_error("missing component");
-        }
-        return *c;
-    }
     Rect ScreenRect(const std::string& path) {
         std::optional<Rect> r = Get<RectTransform>(path).ScreenRect();
         if (!r) {
@@ -135,9 +111,6 @@ protected:
         }
     }
 
-    TempDir folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
     ScriptedInput& input = world.System<ScriptedInput>();
 };
 
