@@ -193,8 +193,9 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return FromBasis(r, Cross(f, r), f);
 }
 
-Quat Quat::Slerp(Quat a, Quat b, float t) {
-    t = Mathf::Clamp01(t);
+Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+
+Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
     float d = Dot(a, b);
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
@@ -204,7 +205,7 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
     float wb = t;
     // Nearly equal rotations: sin(theta) vanishes, and a normalised linear blend is exact enough.
     if (d < 0.9995f) {
-        const float theta = std::acos(d);
+        const float theta = std::acos(std::min(d, 1.0f));
         const float s = std::sin(theta);
         wa = std::sin((1.0f - t) * theta) / s;
         wb = std::sin(t * theta) / s;

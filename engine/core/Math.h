@@ -159,6 +159,8 @@ struct Quat {
     static Quat FromToRotation(Vec3 from, Vec3 to);
     /// Spherical interpolation along the shorter arc, with t limited to [0, 1].
     static Quat Slerp(Quat a, Quat b, float t);
+    /// The same without the limit: t outside [0, 1] carries on past the ends (overshooting eases).
+    static Quat SlerpUnclamped(Quat a, Quat b, float t);
 
     /// The Euler angles of this rotation in degrees, each in [0, 360), such that Euler(ToEuler()) is this
     /// rotation. Pitch comes out in [0, 90] or [270, 360); with the pitch at +-90 the yaw reads 0 and the whole

@@ -23,24 +23,6 @@ Color LerpUnclamped(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-/// Along the shorter arc, extrapolating past the ends for overshooting eases.
-Quat SlerpUnclamped(Quat a, Quat b, float t) {
-    float d = Dot(a, b);
-    if (d < 0.0f) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        d = -d;
-    }
-    float wa = 1.0f - t;
-    float wb = t;
-    if (d < 0.9995f) {
-        const float theta = std::acos(std::min(d, 1.0f));
-        const float s = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
-    }
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
-}
-
 float SafeDuration(float d) { return d > 0.0f ? d : 0.0f; }
 
 template <TweenValue T> class ValueNode final : public detail::EasedNode {
@@ -129,10 +111,10 @@ protected:
             t->SetLocalPosition(LerpUnclamped(from, to, e));
             break;
         case TransformKind::Rotate:
-            t->SetRotation(SlerpUnclamped(fromRotation, toRotation, e));
+            t->SetRotation(Quat::SlerpUnclamped(fromRotation, toRotation, e));
             break;
         case TransformKind::LocalRotate:
-            t->SetLocalRotation(SlerpUnclamped(fromRotation, toRotation, e));
+            t->SetLocalRotation(Quat::SlerpUnclamped(fromRotation, toRotation, e));
             break;
         case TransformKind::LocalScale:
             t->SetLocalScale(LerpUnclamped(from, to, e));
