@@ -93,7 +93,7 @@ TEST_F(MovementSoundsOnTheRig, SwitchingTheSoundsOffAndOnNeverDoublesACallback) 
     EXPECT_EQ(crouch().CrouchEnd.Count(), 1u);
 }
 
-// The random clip of a one-shot source (with M11's single draw instead of redrawing until the clip changes).
+// The random clip of a one-shot source: one draw among the clips that differ from the current one, never a redraw.
 class PlayRandomClip : public ::testing::Test {
 protected:
     PlayRandomClip() {
