@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
         return Usage("--size wants WxH with two positive integers, not '" + size + "'");
     }
     options.fixedDtGiven = static_cast<bool>(*fixedDtOption);
+    options.sizeGiven = static_cast<bool>(*sizeOption);
     if (*framesOption) {
         options.frames = frames;
     }

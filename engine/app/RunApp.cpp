@@ -22,6 +22,7 @@
 #include "engine/app/GameSession.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/Paths.h"
+#include "engine/app/WindowSettings.h"
 #include "engine/app/WindowedAdPresenter.h"
 #include "engine/app/windowed/Window.h"
 #include "engine/app/windowed/WindowedLoop.h"
@@ -131,16 +132,23 @@ int RunApp(const RunOptions& options) {
 
     const uint32_t seed = options.seed.value_or(TimeSeed());
     Random::InitState(seed);
-    Screen::SetSize(options.width, options.height);
 
     const Paths paths = Paths::Resolve(options.dataDir);
     std::string error;
     if (!paths.Create(error)) {
         Log::Warning(error);
     }
+    RunOptions sized = options;
+    if (!options.sizeGiven) {
+        if (std::optional<WindowSize> kept = LoadWindowSize(paths.SettingsFile())) {
+            sized.width = kept->width;
+            sized.height = kept->height;
+        }
+    }
+    Screen::SetSize(sized.width, sized.height);
     LogFile logFile(paths.LogFile());
     // The window comes before the scene, so the first layout already sees the window's size.
-    std::unique_ptr<Window> window = OpenWindow(options);
+    std::unique_ptr<Window> window = OpenWindow(sized);
     if (!window && !options.screenshot.empty()) {
         std::fputs("bistro: --screenshot needs the game window; ignored\n", stderr);
     }

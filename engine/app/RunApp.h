@@ -25,6 +25,8 @@ struct RunOptions {
     /// The screen size the game sees.
     int width = 1280;
     int height = 720;
+    /// --size was given; otherwise the window size kept in settings.json applies, if any.
+    bool sizeGiven = false;
     /// The random seed; a time-based one when absent.
     std::optional<uint32_t> seed;
     /// Puts progress, settings and the log in this folder instead of the XDG ones (when not empty).
