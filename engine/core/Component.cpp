@@ -23,4 +23,14 @@ void Component::StartCoroutine(Routine routine) { world().StartRoutine(*this, st
 
 void Component::Invoke(std::string_view method, float seconds) { world().Invoke(*this, method, seconds); }
 
+bool Component::FirstNotice(unsigned slot) const {
+    if (slot >= 64) {
+        return true;
+    }
+    const uint64_t bit = uint64_t{1} << slot;
+    const bool first = (notices_ & bit) == 0;
+    notices_ |= bit;
+    return first;
+}
+
 } // namespace bistro

@@ -75,6 +75,10 @@ public:
     /// Same-object component lookups (see GameObject).
     template <class T> T* GetComponent() const;
 
+    /// Marks once-only diagnostic `slot` (0..63) of this component as given; true the first time only. Slots past 63
+    /// always read as new, so a diagnostic is never lost.
+    bool FirstNotice(unsigned slot) const;
+
 private:
     friend class GameObject;
     friend class World;
@@ -87,6 +91,7 @@ private:
     bool enabledState_ = false; ///< OnEnable ran without a matching OnDisable
     bool started_ = false;
     bool startQueued_ = false;
+    mutable uint64_t notices_ = 0;
 };
 
 namespace detail {

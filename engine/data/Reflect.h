@@ -121,13 +121,15 @@ template <class V> const ValueType& ValueTypeOf();
 /// A value struct declares its fields the same way. Private members may be named from inside the class.
 template <class T> class Reflector {
 public:
+    /// The type whose table is being declared (BISTRO_FIELDS names members through it).
+    using Type = T;
+
     Reflector(TypeInfo* type, std::vector<FieldInfo>& fields, std::vector<DataCheck>* checks)
         : type_(type), fields_(fields), checks_(checks) {}
 
     /// A loadable field; its default is the class's own initial value.
     template <class C, class V>
-        requires std::is_base_of_v<C, T>
-    Reflector& Field(std::string name, V C::*member) {
+    requires std::is_base_of_v<C, T> Reflector& Field(std::string name, V C::*member) {
         fields_.push_back(FieldInfo{std::move(name), &ValueTypeOf<V>(), [member](void* owner) -> void* {
                                         return &(static_cast<C*>(Owner(owner))->*member);
                                     }});
@@ -144,16 +146,14 @@ public:
     /// A data limit checked on every loaded instance by validation.
     template <class F> Reflector& Check(F check) {
         static_assert(std::is_base_of_v<Component, T>, "checks belong to component types");
-        checks_->push_back([check](const Component& c, ValidationReport& report) {
-            check(static_cast<const T&>(c), report);
-        });
+        checks_->push_back(
+            [check](const Component& c, ValidationReport& report) { check(static_cast<const T&>(c), report); });
         return *this;
     }
 
     /// Declares the fields, methods and checks of a base class (call it first).
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Reflector& Inherit() {
+    requires std::is_base_of_v<B, T> Reflector& Inherit() {
         Reflector<B> base(type_, fields_, checks_);
         B::Reflect(base);
         return *this;
@@ -174,6 +174,28 @@ private:
     std::vector<DataCheck>* checks_;
 };
 
+// ---- fields and methods named once ------------------------------------------------------------------------------
+
+// BISTRO_FIELDS(r, a, b, c) declares the fields a, b and c under their own member names:
+//     r.Field("a", &T::a); r.Field("b", &T::b); r.Field("c", &T::c);
+// BISTRO_METHODS(r, F, G) does the same for methods callable by name.
+#define BISTRO_FIELDS(r, ...) BISTRO_FOR_EACH_(BISTRO_FIELD_ENTRY_, r, __VA_ARGS__)
+#define BISTRO_METHODS(r, ...) BISTRO_FOR_EACH_(BISTRO_METHOD_ENTRY_, r, __VA_ARGS__)
+
+#define BISTRO_FIELD_ENTRY_(r, member) (r).Field(#member, &std::remove_cvref_t<decltype(r)>::Type::member);
+#define BISTRO_METHOD_ENTRY_(r, method) (r).Method(#method, &std::remove_cvref_t<decltype(r)>::Type::method);
+
+// A preprocessor for-each over up to 256 arguments (C++20 __VA_OPT__).
+#define BISTRO_PARENS_ ()
+#define BISTRO_EXPAND_(...) BISTRO_EXPAND3_(BISTRO_EXPAND3_(BISTRO_EXPAND3_(BISTRO_EXPAND3_(__VA_ARGS__))))
+#define BISTRO_EXPAND3_(...) BISTRO_EXPAND2_(BISTRO_EXPAND2_(BISTRO_EXPAND2_(BISTRO_EXPAND2_(__VA_ARGS__))))
+#define BISTRO_EXPAND2_(...) BISTRO_EXPAND1_(BISTRO_EXPAND1_(BISTRO_EXPAND1_(BISTRO_EXPAND1_(__VA_ARGS__))))
+#define BISTRO_EXPAND1_(...) __VA_ARGS__
+#define BISTRO_FOR_EACH_(macro, ctx, ...) __VA_OPT__(BISTRO_EXPAND_(BISTRO_FOR_EACH_STEP_(macro, ctx, __VA_ARGS__)))
+#define BISTRO_FOR_EACH_STEP_(macro, ctx, first, ...)                                                                  \
+    macro(ctx, first) __VA_OPT__(BISTRO_FOR_EACH_AGAIN_ BISTRO_PARENS_(macro, ctx, __VA_ARGS__))
+#define BISTRO_FOR_EACH_AGAIN_() BISTRO_FOR_EACH_STEP_
+
 /// The registry of component types that scene data can name.
 class Types {
 public:
@@ -184,7 +206,7 @@ public:
             return *existing->type;
         }
         ComponentReflection& r = Add(type);
-        if constexpr (requires(Reflector<T>& reflector) { T::Reflect(reflector); }) {
+        if constexpr (requires(Reflector<T> & reflector) { T::Reflect(reflector); }) {
             Reflector<T> reflector(&type, r.fields, &r.checks);
             T::Reflect(reflector);
         }
@@ -205,17 +227,11 @@ private:
 namespace detail {
 
 template <class V> struct IsVector : std::false_type {};
-template <class E> struct IsVector<std::vector<E>> : std::true_type {
-    using Element = E;
-};
+template <class E> struct IsVector<std::vector<E>> : std::true_type { using Element = E; };
 template <class V> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class V> struct IsAssetRef : std::false_type {};
-template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type {
-    using Asset = T;
-};
+template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type { using Asset = T; };
 template <class V> struct IsBindings : std::false_type {};
 template <class... A> struct IsBindings<Bindings<A...>> : std::true_type {
     static std::type_index Signature() { return typeid(void(A...)); }
@@ -329,8 +345,9 @@ template <class V> ValueType MakeValueType() {
         t.resize = [](void* v, size_t n) { static_cast<V*>(v)->resize(n); };
         t.at = [](void* v, size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
     } else {
-        static_assert(requires(Reflector<V>& r) { V::Reflect(r); },
-                      "a field's type must be a value the data layer knows or a struct with a static Reflect");
+        static_assert(
+            requires(Reflector<V> & r) { V::Reflect(r); },
+            "a field's type must be a value the data layer knows or a struct with a static Reflect");
         t.kind = ValueKind::Record;
         t.record = &RecordInfoOf<V>();
         t.name = t.record->name;

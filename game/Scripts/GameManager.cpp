@@ -28,37 +28,15 @@ constexpr int kMenuSize = 14;
 BISTRO_ON_NEW_RUN([] { GameManager::ResetForNewRun(); });
 
 void GameManager::Menu::Reflect(Reflector<Menu>& r) {
-    r.Field("orderID", &Menu::orderID)
-        .Field("item", &Menu::item)
-        .Field("itemPrice", &Menu::itemPrice)
-        .Field("itemQuantity", &Menu::itemQuantity)
-        .Field("orderData", &Menu::orderData);
+    BISTRO_FIELDS(r, orderID, item, itemPrice, itemQuantity, orderData);
 }
 
 void GameManager::Reflect(Reflector<GameManager>& r) {
-    r.Field("mainCamera", &GameManager::mainCamera)
-        .Field("lookScript", &GameManager::lookScript)
-        .Field("firstPersonMovementScript", &GameManager::firstPersonMovementScript)
-        .Field("playRigidScript", &GameManager::playRigidScript)
-        .Field("aiCharacters", &GameManager::aiCharacters)
-        .Field("aiCharactersLocaitons", &GameManager::aiCharactersLocaitons)
-        .Field("aiFallBackDestination", &GameManager::aiFallBackDestination)
-        .Field("playerLocation", &GameManager::playerLocation)
-        .Field("prepareOrderScript", &GameManager::prepareOrderScript)
-        .Field("cleaningTrigger", &GameManager::cleaningTrigger)
-        .Field("servingTrayScript", &GameManager::servingTrayScript)
-        .Field("raycastEmitLocation", &GameManager::raycastEmitLocation)
-        .Field("menu", &GameManager::menu)
-        .Field("hoverControl", &GameManager::hoverControl)
-        .Field("touchControl", &GameManager::touchControl)
-        .Field("pickedItemLocation", &GameManager::pickedItemLocation)
-        .Field("cookTrigger", &GameManager::cookTrigger)
-        .Field("drinkTrigger", &GameManager::drinkTrigger)
-        .Field("cleanTrigger", &GameManager::cleanTrigger)
-        .Field("mainMenuCamera", &GameManager::mainMenuCamera)
-        .Field("mainPlayer", &GameManager::mainPlayer)
-        .Field("gameTables", &GameManager::gameTables);
-    r.Method("NowGiveUserNewTable", &GameManager::NowGiveUserNewTable);
+    BISTRO_FIELDS(r, mainCamera, lookScript, firstPersonMovementScript, playRigidScript, aiCharacters,
+                  aiCharactersLocaitons, aiFallBackDestination, playerLocation, prepareOrderScript, cleaningTrigger,
+                  servingTrayScript, raycastEmitLocation, menu, hoverControl, touchControl, pickedItemLocation,
+                  cookTrigger, drinkTrigger, cleanTrigger, mainMenuCamera, mainPlayer, gameTables);
+    BISTRO_METHODS(r, NowGiveUserNewTable);
     r.Check([](const GameManager& gm, ValidationReport& report) {
         if (gm.menu.size() != kMenuSize) {
             report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs " +

@@ -25,7 +25,9 @@ struct Line {
     int id = -1;
     float price = 0.0f;
     Ref<GameObject> item;
-    static void Reflect(Reflector<Line>& r) { r.Field("id", &Line::id).Field("price", &Line::price).Field("item", &Line::item); }
+    static void Reflect(Reflector<Line>& r) {
+        r.Field("id", &Line::id).Field("price", &Line::price).Field("item", &Line::item);
+    }
 };
 
 /// A component with a field of every kind the data layer reads.
@@ -62,25 +64,10 @@ public:
     }
 
     static void Reflect(Reflector<Gadget>& r) {
-        r.Field("count", &Gadget::count)
-            .Field("speed", &Gadget::speed)
-            .Field("on", &Gadget::on)
-            .Field("label", &Gadget::label)
-            .Field("offset", &Gadget::offset)
-            .Field("turn", &Gadget::turn)
-            .Field("tint", &Gadget::tint)
-            .Field("flavour", &Gadget::flavour)
-            .Field("mask", &Gadget::mask)
-            .Field("target", &Gadget::target)
-            .Field("anchor", &Gadget::anchor)
-            .Field("partner", &Gadget::partner)
-            .Field("numbers", &Gadget::numbers)
-            .Field("lines", &Gadget::lines)
-            .Field("onPress", &Gadget::onPress)
-            .Field("onNamed", &Gadget::onNamed)
-            .Field("spawn", &Gadget::spawn)
-            .Field("secret", &Gadget::secret_);
-        r.Method("Press", &Gadget::Press).Method("PressWith", &Gadget::PressWith).Method("Named", &Gadget::Named);
+        BISTRO_FIELDS(r, count, speed, on, label, offset, turn, tint, flavour, mask, target, anchor, partner, numbers,
+                      lines, onPress, onNamed, spawn);
+        r.Field("secret", &Gadget::secret_);
+        BISTRO_METHODS(r, Press, PressWith, Named);
         r.Check([](const Gadget& g, ValidationReport& report) {
             if (g.count < 0) {
                 report.Error("count must not be negative");
