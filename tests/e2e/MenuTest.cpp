@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TextForm.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -148,10 +149,11 @@ TEST_F(ShippedMenus, TheDailyRewardButtonsPayAndShowTheBalance) {
 // that keeps the first sound singleton and ad manager, with the music still playing.
 TEST_F(ShippedMenus, RestartWhilePausedReloadsTheSceneAfterThreeSecondsKeepingOneOfEachSingleton) {
     ASSERT_TRUE(Open());
-    AudioManager* audio = AudioManager::Instance();
-    ApplovinAdManager* ads = ApplovinAdManager::Instance();
-    ASSERT_NE(audio, nullptr);
-    ASSERT_NE(ads, nullptr);
+    // Held by handle: a singleton that failed to survive the load reads absent instead of dangling.
+    const Ref<AudioManager> audio(AudioManager::Instance());
+    const Ref<ApplovinAdManager> ads(ApplovinAdManager::Instance());
+    ASSERT_TRUE(audio);
+    ASSERT_TRUE(ads);
     Press({kPlay, kPause});
     ASSERT_EQ(timeScale(), 0.0f);
     GameObject* oldMenu = game.Find(kMenu);
@@ -169,8 +171,10 @@ TEST_F(ShippedMenus, RestartWhilePausedReloadsTheSceneAfterThreeSecondsKeepingOn
     EXPECT_FALSE(On("UI/LoadingPanel"));
     EXPECT_EQ(CountLive<AudioManager>(), 1);
     EXPECT_EQ(CountLive<ApplovinAdManager>(), 1);
-    EXPECT_EQ(AudioManager::Instance(), audio);
-    EXPECT_EQ(ApplovinAdManager::Instance(), ads);
+    ASSERT_TRUE(audio) << "the first sound singleton lives on";
+    ASSERT_TRUE(ads) << "the first ad manager lives on";
+    EXPECT_EQ(AudioManager::Instance(), audio.Get());
+    EXPECT_EQ(ApplovinAdManager::Instance(), ads.Get());
     ASSERT_TRUE(audio->gameplayMusic);
     EXPECT_TRUE(audio->gameplayMusic->isPlaying());
 

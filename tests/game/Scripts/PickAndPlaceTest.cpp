@@ -190,24 +190,34 @@ TEST_F(PickAndPlace, WithAFullHandLookingAtAnotherItemChangesNothing) {
     EXPECT_TRUE(Slot(kShelf, 3).isOccupiedSlot);
 }
 
+// The finger rests on the hovered mug's twin, so the touch ray stays on a coffee throughout; only the hover ray loses
+// its target while the hovered mug is lifted out of it for one step.
 TEST_F(PickAndPlace, LosingTheHoverInTheMiddleOfATouchVoidsTheTap) {
     ASSERT_TRUE(loaded);
     LookAt(Centre(Item("CoffeeMug_1")));
-    const Vec2 mug = ScreenPoint(Centre(Item("CoffeeMug_1")));
-    const Vec2 angles = look().LookAngles();
-    input().FingerDown(0, mug);
+    const Vec2 twin = ScreenPoint(Centre(Item("CoffeeMug_2")));
+    input().FingerDown(0, twin);
     game.Step(kDt);
-    // The view glances up at nothing and comes back while the finger rests.
-    look().LookAngles({angles.x, 80.0f});
+    Transform& mug = Item("CoffeeMug_1").transform();
+    const Vec3 place = mug.position();
+    mug.SetPosition(place + Vec3{0, 3, 0});
     game.Step(kDt);
-    EXPECT_FALSE(hover().isHovering);
-    look().LookAngles(angles);
+    ASSERT_FALSE(hover().isHovering);
+    mug.SetPosition(place);
     game.Step(kDt);
-    ASSERT_TRUE(hover().isHovering);
-    input().FingerUp(0, mug);
+    ASSERT_EQ(hover().currentPickable.Get(), &Pickable("CoffeeMug_1"));
+    input().FingerUp(0, twin);
     game.Step(kDt);
     game.Step(kDt);
     EXPECT_FALSE(touch().currentPickedItem);
+
+    // The same touch without the glance away is a tap.
+    input().FingerDown(0, twin);
+    game.Step(kDt);
+    input().FingerUp(0, twin);
+    game.Step(kDt);
+    game.Step(kDt);
+    EXPECT_EQ(touch().currentPickedItem.Get(), &Pickable("CoffeeMug_1"));
 }
 
 TEST_F(PickAndPlace, LookingAtASurfaceWithAnEmptyHandClearsTheHover) {
