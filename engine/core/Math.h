@@ -86,6 +86,8 @@ constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
 /// From a to b by t, with t limited to [0, 1].
 constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+/// From a to b by t, extrapolating outside [0, 1].
+constexpr Vec2 LerpUnclamped(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
 /// A 3D vector in the left-handed frame (positions, directions, Euler angles, scales).
 struct Vec3 {
@@ -139,6 +141,8 @@ constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z};
 inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 /// From a to b by t, with t limited to [0, 1].
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+/// From a to b by t, extrapolating outside [0, 1].
+constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 /// A rotation as a unit quaternion; the default is no rotation.
 struct Quat {
@@ -206,11 +210,12 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
-/// From a to b by t on every component, with t limited to [0, 1].
-constexpr Color Lerp(const Color& a, const Color& b, float t) {
-    const float k = Mathf::Clamp01(t);
-    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+/// From a to b by t on every component, extrapolating outside [0, 1].
+constexpr Color LerpUnclamped(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
+/// From a to b by t on every component, with t limited to [0, 1].
+constexpr Color Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
 /// A 4x4 matrix stored column-major (m[column * 4 + row]), acting on column vectors: world = M * local.
 struct Mat4 {

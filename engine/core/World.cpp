@@ -136,11 +136,10 @@ std::vector<GameObject*> World::Roots() const {
     return out;
 }
 
-GameObject* World::Find(std::string_view path) const {
+GameObject* World::Find(const std::vector<GameObject*>& roots, std::string_view path) {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    // Several roots may share a name (a persistent canvas and the scene's own): the first that has the path wins.
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots) {
         if (r->IsAlive() && r->name() == first) {
             if (slash == std::string_view::npos) {
                 return r;

@@ -74,7 +74,10 @@ public:
     /// Root objects in creation order (destroyed ones excluded).
     std::vector<GameObject*> Roots() const;
     /// The object at "Root/Child/Grandchild", or null.
-    GameObject* Find(std::string_view path) const;
+    GameObject* Find(std::string_view path) const { return Find(roots_, path); }
+    /// The object at "Root/Child/Grandchild" below one of `roots` (a scene file's own), or null. Several live roots
+    /// may share a name (a persistent canvas and the scene's own): the first that has the path wins.
+    static GameObject* Find(const std::vector<GameObject*>& roots, std::string_view path);
     /// Number of live objects.
     size_t ObjectCount() const;
 

@@ -16,7 +16,7 @@ Registry& TheRegistry() {
 }
 } // namespace
 
-const FieldInfo* ComponentReflection::FindField(std::string_view name) const {
+const FieldInfo* FindField(const std::vector<FieldInfo>& fields, std::string_view name) {
     for (const FieldInfo& f : fields) {
         if (f.name == name) {
             return &f;
@@ -24,6 +24,8 @@ const FieldInfo* ComponentReflection::FindField(std::string_view name) const {
     }
     return nullptr;
 }
+
+const FieldInfo* ComponentReflection::FindField(std::string_view name) const { return bistro::FindField(fields, name); }
 
 const ComponentReflection* Types::Find(std::string_view name) {
     auto& byName = TheRegistry().byName;

@@ -96,6 +96,9 @@ struct FieldInfo {
     std::function<void*(void*)> address;
 };
 
+/// The field of this name in a field table (a component's or a record's), or null.
+const FieldInfo* FindField(const std::vector<FieldInfo>& fields, std::string_view name);
+
 class ValidationReport;
 
 /// A data limit a component type sets on its scene data, checked by `bistro --validate` after loading.

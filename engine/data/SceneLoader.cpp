@@ -1,6 +1,5 @@
 #include "engine/data/SceneLoader.h"
 
-#include <limits>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -11,30 +10,18 @@
 #include "engine/data/Instantiate.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Validation.h"
+#include "engine/data/ValueReader.h"
 
 namespace bistro {
 namespace {
 using json = nlohmann::json;
 
-/// A reference or binding read in the first pass, resolved once every object of the file exists.
-struct PendingRef {
-    void* value;
-    const ValueType* type;
-    std::string path;
-    std::string where;
-};
-struct PendingBinding {
-    void* value;
-    const ValueType* type;
-    json entries;
-    std::string where;
-};
-
 /// One build of a scene or prefab file: where problems go and what waits for the second pass.
 class Build {
 public:
     Build(World& world, AssetDatabase& assets, std::string file, ValidationReport* report)
-        : world_(world), assets_(assets), file_(std::move(file)), report_(report) {}
+        : world_(world), assets_(assets), file_(std::move(file)), report_(report),
+          reader_(assets, [this](const std::string& where, const std::string& message) { Problem(where, message); }) {}
 
     void Problem(const std::string& where, const std::string& message) {
         if (report_) {
@@ -54,263 +41,51 @@ public:
     }
 
     GameObject* BuildObject(const json& desc, Transform* parent, const std::string& parentPath);
-    void ResolvePending(const std::vector<GameObject*>& scope, bool prefabScope);
-
-    /// Reads `value` into the storage of one field (or element).
-    void ReadValue(const ValueType& type, void* dst, const json& value, const std::string& where);
-    void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const json& desc, const std::string& where,
-                    const std::set<std::string>& skip);
+    /// Resolves the references and bindings of everything built so far (see ValueReader::Resolve).
+    void ResolvePending(const std::vector<GameObject*>& scope, bool prefabScope) {
+        reader_.Resolve(scope, prefabScope);
+    }
 
 private:
-    bool ReadNumbers(const json& v, float* out, size_t count, size_t required);
     void ApplyTransform(GameObject& go, const json& desc, const std::string& where);
     void ApplyFlags(GameObject& go, const json& desc, const std::string& where);
     GameObject* BuildPrefabInstance(const json& desc, Transform* parent, const std::string& path);
     void ApplyOverrides(GameObject& instance, const json& overrides, const std::string& path);
     void AddComponents(GameObject& go, const json& list, const std::string& path);
     void ReadEnabled(Component& c, const json& desc, const std::string& where);
-    Object* ResolvePath(const std::string& path, const std::vector<GameObject*>& scope, bool prefabScope,
-                        const ValueType* refType, const std::string& where);
 
     World& world_;
     AssetDatabase& assets_;
     std::string file_;
     ValidationReport* report_;
-    std::vector<PendingRef> refs_;
-    std::vector<PendingBinding> bindings_;
+    detail::ValueReader reader_;
 };
 
-std::string Describe(const json& v) {
-    std::string text = v.dump();
-    if (text.size() > 60) {
-        text = text.substr(0, 57) + "...";
-    }
-    return text;
-}
+using detail::ValueReader;
 
 std::string Join(const std::string& parentPath, const std::string& name) {
     return parentPath.empty() ? name : parentPath + "/" + name;
-}
-
-bool Build::ReadNumbers(const json& v, float* out, size_t count, size_t required) {
-    if (!v.is_array() || v.size() < required || v.size() > count) {
-        return false;
-    }
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
-            return false;
-        }
-        out[i] = v[i].get<float>();
-    }
-    return true;
-}
-
-void Build::ReadValue(const ValueType& type, void* dst, const json& v, const std::string& where) {
-    auto wrong = [&](const std::string& expected) { Problem(where, "expects " + expected + ", got " + Describe(v)); };
-    switch (type.kind) {
-    case ValueKind::Int:
-        if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-            v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
-            *static_cast<int32_t*>(dst) = static_cast<int32_t>(v.get<int64_t>());
-        } else {
-            wrong("an int");
-        }
-        return;
-    case ValueKind::Float:
-        if (v.is_number()) {
-            *static_cast<float*>(dst) = v.get<float>();
-        } else {
-            wrong("a number");
-        }
-        return;
-    case ValueKind::Bool:
-        if (v.is_boolean()) {
-            *static_cast<bool*>(dst) = v.get<bool>();
-        } else {
-            wrong("true or false");
-        }
-        return;
-    case ValueKind::String:
-        if (v.is_string()) {
-            *static_cast<std::string*>(dst) = v.get<std::string>();
-        } else {
-            wrong("a string");
-        }
-        return;
-    case ValueKind::Vec2: {
-        float f[2] = {};
-        if (ReadNumbers(v, f, 2, 2)) {
-            *static_cast<Vec2*>(dst) = Vec2{f[0], f[1]};
-        } else {
-            wrong("[x, y]");
-        }
-        return;
-    }
-    case ValueKind::Vec3: {
-        float f[3] = {};
-        if (ReadNumbers(v, f, 3, 3)) {
-            *static_cast<Vec3*>(dst) = Vec3{f[0], f[1], f[2]};
-        } else {
-            wrong("[x, y, z]");
-        }
-        return;
-    }
-    case ValueKind::Quat: {
-        float f[3] = {};
-        if (ReadNumbers(v, f, 3, 3)) {
-            *static_cast<Quat*>(dst) = Quat::Euler(Vec3{f[0], f[1], f[2]});
-        } else {
-            wrong("Euler angles [x, y, z]");
-        }
-        return;
-    }
-    case ValueKind::Color: {
-        float f[4] = {0, 0, 0, 1};
-        if (ReadNumbers(v, f, 4, 3)) {
-            *static_cast<Color*>(dst) = Color{f[0], f[1], f[2], f[3]};
-        } else {
-            wrong("a colour [r, g, b, a]");
-        }
-        return;
-    }
-    case ValueKind::Enum: {
-        if (!v.is_string()) {
-            wrong("a " + type.enumInfo->name + " name");
-            return;
-        }
-        if (auto value = type.enumInfo->ValueOf(v.get<std::string>())) {
-            type.setEnum(dst, *value);
-        } else {
-            Problem(where, "'" + v.get<std::string>() + "' is not a " + type.enumInfo->name);
-        }
-        return;
-    }
-    case ValueKind::LayerMask: {
-        if (!v.is_array()) {
-            wrong("a list of layer names");
-            return;
-        }
-        LayerMask mask;
-        for (const json& name : v) {
-            int layer = name.is_string() ? Layers::NameToLayer(name.get<std::string>()) : -1;
-            if (layer < 0) {
-                Problem(where, "unknown layer " + Describe(name));
-                continue;
-            }
-            mask.value |= 1u << layer;
-        }
-        *static_cast<LayerMask*>(dst) = mask;
-        return;
-    }
-    case ValueKind::ObjectRef:
-    case ValueKind::TransformRef:
-    case ValueKind::ComponentRef:
-        if (v.is_null()) {
-            type.setRef(dst, nullptr);
-        } else if (v.is_string()) {
-            refs_.push_back(PendingRef{dst, &type, v.get<std::string>(), where});
-        } else {
-            wrong("an object path");
-        }
-        return;
-    case ValueKind::Asset: {
-        if (!v.is_object() || !v.contains("asset") || !v["asset"].is_string()) {
-            wrong("{\"asset\": \"path\"}");
-            return;
-        }
-        std::string path = v["asset"].get<std::string>();
-        std::string error;
-        std::shared_ptr<void> asset = assets_.Load(type.assetType, path, &error);
-        if (asset) {
-            type.setAsset(dst, std::move(asset), path);
-        } else {
-            Problem(where, error);
-        }
-        return;
-    }
-    case ValueKind::Prefab: {
-        if (!v.is_object() || !v.contains("prefab") || !v["prefab"].is_string()) {
-            wrong("{\"prefab\": \"path\"}");
-            return;
-        }
-        std::string error;
-        PrefabRef prefab = assets_.LoadPrefab(v["prefab"].get<std::string>(), &error);
-        if (prefab) {
-            *static_cast<PrefabRef*>(dst) = prefab;
-        } else {
-            Problem(where, error);
-        }
-        return;
-    }
-    case ValueKind::Record:
-        if (v.is_object()) {
-            ReadFields(type.record->fields, dst, v, where, {});
-        } else {
-            wrong("a " + type.record->name + " record");
-        }
-        return;
-    case ValueKind::Array: {
-        if (!v.is_array()) {
-            wrong("a list");
-            return;
-        }
-        // Sized once, before any element is read: pending references point into the elements.
-        type.resize(dst, v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            ReadValue(*type.element, type.at(dst, i), v[i], where + "[" + std::to_string(i) + "]");
-        }
-        return;
-    }
-    case ValueKind::Binding:
-        if (v.is_array() || v.is_object()) {
-            bindings_.push_back(PendingBinding{dst, &type, v.is_array() ? v : json::array({v}), where});
-        } else {
-            wrong("a list of {\"target\", \"method\"} bindings");
-        }
-        return;
-    }
-}
-
-void Build::ReadFields(const std::vector<FieldInfo>& fields, void* owner, const json& desc, const std::string& where,
-                       const std::set<std::string>& skip) {
-    for (const auto& [key, value] : desc.items()) {
-        if (skip.contains(key)) {
-            continue;
-        }
-        const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : fields) {
-            if (f.name == key) {
-                field = &f;
-                break;
-            }
-        }
-        if (!field) {
-            Problem(where, "unknown field '" + key + "'");
-            continue;
-        }
-        ReadValue(*field->type, field->address(owner), value, where + "." + key);
-    }
 }
 
 void Build::ApplyTransform(GameObject& go, const json& desc, const std::string& where) {
     Transform& t = go.transform();
     float f[3] = {};
     if (auto it = desc.find("position"); it != desc.end()) {
-        if (ReadNumbers(*it, f, 3, 3)) {
+        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
             t.SetLocalPosition(Vec3{f[0], f[1], f[2]});
         } else {
             Problem(where, "\"position\" expects [x, y, z]");
         }
     }
     if (auto it = desc.find("rotation"); it != desc.end()) {
-        if (ReadNumbers(*it, f, 3, 3)) {
+        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
             t.SetLocalRotation(Quat::Euler(Vec3{f[0], f[1], f[2]}));
         } else {
             Problem(where, "\"rotation\" expects Euler angles [x, y, z]");
         }
     }
     if (auto it = desc.find("scale"); it != desc.end()) {
-        if (ReadNumbers(*it, f, 3, 3)) {
+        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
             t.SetLocalScale(Vec3{f[0], f[1], f[2]});
         } else {
             Problem(where, "\"scale\" expects [x, y, z]");
@@ -338,7 +113,7 @@ void Build::ApplyFlags(GameObject& go, const json& desc, const std::string& wher
         if (layer >= 0) {
             go.SetLayer(layer);
         } else {
-            Problem(where, "unknown layer " + Describe(*it));
+            Problem(where, "unknown layer " + ValueReader::Describe(*it));
         }
     }
 }
@@ -349,7 +124,7 @@ bool ValidName(const std::string& name) {
 
 GameObject* Build::BuildObject(const json& desc, Transform* parent, const std::string& parentPath) {
     if (!desc.is_object()) {
-        Problem(parentPath, "an object must be a JSON object, got " + Describe(desc));
+        Problem(parentPath, "an object must be a JSON object, got " + ValueReader::Describe(desc));
         return nullptr;
     }
     std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
@@ -410,7 +185,7 @@ void Build::AddComponents(GameObject& go, const json& list, const std::string& p
         }
         Component& c = go.AddComponent(*reflection->type);
         ReadEnabled(c, desc, path + ":" + typeName);
-        ReadFields(reflection->fields, &c, desc, path + ":" + typeName, {"type", "enabled"});
+        reader_.ReadFields(reflection->fields, &c, desc, path + ":" + typeName, {"type", "enabled"});
     }
 }
 
@@ -486,7 +261,7 @@ void Build::ApplyOverrides(GameObject& instance, const json& overrides, const st
             continue;
         }
         ReadEnabled(*c, value, where + ":" + typeName);
-        ReadFields(reflection->fields, c, value, where + ":" + typeName, {"enabled"});
+        reader_.ReadFields(reflection->fields, c, value, where + ":" + typeName, {"enabled"});
     }
 }
 
@@ -499,110 +274,6 @@ void Build::ReadEnabled(Component& c, const json& desc, const std::string& where
             Problem(where, "\"enabled\" expects true or false");
         }
     }
-}
-
-Object* Build::ResolvePath(const std::string& full, const std::vector<GameObject*>& scope, bool prefabScope,
-                           const ValueType* refType, const std::string& where) {
-    size_t colon = full.rfind(':');
-    std::string path = full.substr(0, colon);
-    std::string typeName = colon == std::string::npos ? "" : full.substr(colon + 1);
-
-    GameObject* go = nullptr;
-    if (prefabScope) {
-        // Inside a prefab, paths start below its root; "" is the root itself.
-        GameObject* root = scope.empty() ? nullptr : scope.front();
-        Transform* t = root ? (path.empty() ? &root->transform() : root->transform().Find(path)) : nullptr;
-        go = t ? &t->gameObject() : nullptr;
-    } else {
-        size_t slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        for (GameObject* root : scope) {
-            if (root->IsAlive() && root->name() == first) {
-                Transform* t =
-                    slash == std::string::npos ? &root->transform() : root->transform().Find(path.substr(slash + 1));
-                go = t ? &t->gameObject() : nullptr;
-                break;
-            }
-        }
-    }
-    if (!go) {
-        Problem(where, "unresolved reference '" + full + "'");
-        return nullptr;
-    }
-    if (!typeName.empty()) {
-        const ComponentReflection* reflection = Types::Find(typeName);
-        if (!reflection) {
-            Problem(where, "reference '" + full + "' names an unknown component type");
-            return nullptr;
-        }
-        Component* c = go->GetComponent(*reflection->type);
-        if (!c) {
-            Problem(where, "unresolved reference '" + full + "': no " + typeName + " on that object");
-        }
-        return c;
-    }
-    if (refType && refType->kind == ValueKind::ComponentRef) {
-        Component* c = go->GetComponent(*refType->componentType);
-        if (!c) {
-            Problem(where,
-                    "unresolved reference '" + full + "': no " + refType->componentType->name + " on that object");
-        }
-        return c;
-    }
-    return go;
-}
-
-void Build::ResolvePending(const std::vector<GameObject*>& scope, bool prefabScope) {
-    for (const PendingRef& r : refs_) {
-        Object* target = ResolvePath(r.path, scope, prefabScope, r.type, r.where);
-        if (target && !r.type->setRef(r.value, target)) {
-            Problem(r.where, "'" + r.path + "' is not a " + r.type->name);
-        }
-    }
-    refs_.clear();
-    for (const PendingBinding& b : bindings_) {
-        std::vector<BindingCall>& calls = *b.type->calls(b.value);
-        calls.clear();
-        for (const json& entry : b.entries) {
-            if (!entry.is_object() || !entry.contains("target") || !entry["target"].is_string() ||
-                !entry.contains("method") || !entry["method"].is_string()) {
-                Problem(b.where, "a binding needs \"target\": \"Path:Type\" and \"method\"");
-                continue;
-            }
-            const std::string targetPath = entry["target"].get<std::string>();
-            const std::string methodName = entry["method"].get<std::string>();
-            if (targetPath.find(':') == std::string::npos) {
-                Problem(b.where, "binding target '" + targetPath + "' must name a component (\"Path:Type\")");
-                continue;
-            }
-            auto* target = dynamic_cast<Component*>(ResolvePath(targetPath, scope, prefabScope, nullptr, b.where));
-            if (!target) {
-                continue;
-            }
-            const MethodInfo* method = target->Type().FindMethod(methodName);
-            if (!method) {
-                Problem(b.where, "binding to '" + methodName + "': no such method on " + target->Type().name);
-                continue;
-            }
-            BindingCall call{Ref<Component>(target), method, 0};
-            bool hasArg = entry.contains("arg");
-            if (method->args == MethodInfo::Args::Int) {
-                if (!hasArg || !entry["arg"].is_number_integer()) {
-                    Problem(b.where, "binding to '" + methodName + "' needs an int \"arg\"");
-                    continue;
-                }
-                call.arg = entry["arg"].get<int>();
-            } else if (hasArg) {
-                Problem(b.where, "binding to '" + methodName + "': the method takes no int argument");
-                continue;
-            } else if (method->args == MethodInfo::Args::Event && method->signature != b.type->signature) {
-                Problem(b.where, "binding to '" + methodName + "': the method does not take this event's arguments");
-                continue;
-            }
-            calls.push_back(call);
-        }
-    }
-    bindings_.clear();
 }
 
 std::vector<GameObject*> BuildSceneDoc(World& world, AssetDatabase& assets, const std::string& text,

@@ -12,18 +12,12 @@
 
 namespace bistro {
 
+using detail::SafeDuration;
 using detail::TweenNode;
 
 namespace {
 
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 LerpUnclamped(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-Color LerpUnclamped(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-float SafeDuration(float d) { return d > 0.0f ? d : 0.0f; }
+using Mathf::LerpUnclamped;
 
 template <TweenValue T> class ValueNode final : public detail::EasedNode {
 public:
@@ -224,146 +218,17 @@ Tweener StartTransform(Component* owner, Transform& target, TransformKind kind, 
     return Start(node, owner, &target, duration);
 }
 
-detail::SequenceNode* SequenceOf(const std::shared_ptr<TweenNode>& node) {
-    return dynamic_cast<detail::SequenceNode*>(node.get());
+Tweener StartJump(Component* owner, Transform& target, TransformKind kind, Vec3 end, float power, int numJumps,
+                  float duration) {
+    auto node = std::make_shared<TransformNode>();
+    node->kind = kind;
+    node->to = end;
+    node->power = power;
+    node->jumps = std::max(numJumps, 1);
+    return Start(node, owner, &target, duration);
 }
 
 } // namespace
-
-// ---- handles --------------------------------------------------------------------------------------------------
-
-Tweener::Tweener(std::shared_ptr<detail::TweenNode> node) : node_(std::move(node)) {}
-
-std::shared_ptr<detail::TweenNode> Tweener::Node() const {
-    auto n = node_.lock();
-    return n && !n->killed ? n : nullptr;
-}
-
-Tweener& Tweener::SetEase(Ease ease) {
-    if (auto n = Node()) {
-        n->ease = ease;
-    }
-    return *this;
-}
-
-Tweener& Tweener::SetLoops(int loops, LoopType type) {
-    // A nested tween's length is fixed in its sequence's timeline.
-    if (auto n = Node(); n && !n->parent) {
-        n->loops = loops == 0 ? 1 : loops;
-        n->loopType = type;
-    }
-    return *this;
-}
-
-Tweener& Tweener::SetAutoKill(bool autoKill) {
-    if (auto n = Node()) {
-        n->autoKill = autoKill;
-    }
-    return *this;
-}
-
-Tweener& Tweener::SetIgnoreTimeScale(bool ignore) {
-    if (auto n = Node()) {
-        n->ignoreTimeScale = ignore;
-    }
-    return *this;
-}
-
-Tweener& Tweener::OnComplete(std::function<void()> callback) {
-    if (auto n = Node()) {
-        n->onComplete = std::move(callback);
-        ++n->callbackEpoch;
-    }
-    return *this;
-}
-
-Tweener& Tweener::OnUpdate(std::function<void()> callback) {
-    if (auto n = Node()) {
-        n->onUpdate = std::move(callback);
-        ++n->callbackEpoch;
-    }
-    return *this;
-}
-
-void Tweener::Kill() {
-    if (auto n = Node()) {
-        n->Kill();
-    }
-}
-
-void Tweener::PlayBackwards() {
-    if (auto n = Node(); n && n->Alive()) {
-        n->PlayBackwards();
-    }
-}
-
-bool Tweener::IsActive() const {
-    auto n = Node();
-    return n && n->Alive();
-}
-
-bool Tweener::IsPlaying() const {
-    auto n = Node();
-    return n && n->Alive() && !n->Root().resting;
-}
-
-bool Tweener::IsComplete() const {
-    auto n = Node();
-    return n && n->Alive() && n->completed;
-}
-
-bool Tweener::IsBackwards() const {
-    auto n = Node();
-    return n && n->Alive() && n->Root().backwards;
-}
-
-float Tweener::Duration() const {
-    auto n = Node();
-    return n ? static_cast<float>(n->Total()) : 0.0f;
-}
-
-float Tweener::Elapsed() const {
-    auto n = Node();
-    return n ? static_cast<float>(n->elapsed) : 0.0f;
-}
-
-bool Tweener::operator==(const Tweener& other) const {
-    auto a = Node();
-    auto b = other.Node();
-    return (a && a->Alive() ? a : nullptr) == (b && b->Alive() ? b : nullptr);
-}
-
-TweenSequence& TweenSequence::Append(const Tweener& tween) {
-    auto n = Node();
-    if (auto* s = SequenceOf(n)) {
-        s->Add(s->duration, tween.Node());
-    }
-    return *this;
-}
-
-TweenSequence& TweenSequence::Join(const Tweener& tween) {
-    auto n = Node();
-    if (auto* s = SequenceOf(n)) {
-        s->Add(s->lastAt, tween.Node());
-    }
-    return *this;
-}
-
-TweenSequence& TweenSequence::Insert(float atSeconds, const Tweener& tween) {
-    auto n = Node();
-    if (auto* s = SequenceOf(n)) {
-        s->Add(SafeDuration(atSeconds), tween.Node());
-    }
-    return *this;
-}
-
-TweenSequence& TweenSequence::AppendInterval(float seconds) {
-    auto n = Node();
-    if (auto* s = SequenceOf(n)) {
-        s->Extend(static_cast<double>(s->duration) + SafeDuration(seconds));
-    }
-    return *this;
-}
 
 // ---- starting tweens ------------------------------------------------------------------------------------------
 
@@ -413,21 +278,11 @@ Tweener Tween::ScaleY(Component* owner, Transform& target, float end, float dura
 }
 
 Tweener Tween::Jump(Component* owner, Transform& target, Vec3 end, float power, int numJumps, float duration) {
-    auto node = std::make_shared<TransformNode>();
-    node->kind = TransformKind::Jump;
-    node->to = end;
-    node->power = power;
-    node->jumps = std::max(numJumps, 1);
-    return Start(node, owner, &target, duration);
+    return StartJump(owner, target, TransformKind::Jump, end, power, numJumps, duration);
 }
 
 Tweener Tween::LocalJump(Component* owner, Transform& target, Vec3 end, float power, int numJumps, float duration) {
-    auto node = std::make_shared<TransformNode>();
-    node->kind = TransformKind::LocalJump;
-    node->to = end;
-    node->power = power;
-    node->jumps = std::max(numJumps, 1);
-    return Start(node, owner, &target, duration);
+    return StartJump(owner, target, TransformKind::LocalJump, end, power, numJumps, duration);
 }
 
 Tweener Tween::Path(Component* owner, Transform& target, std::vector<Vec3> points, float duration,

@@ -11,6 +11,9 @@
 
 namespace bistro::detail {
 
+/// A duration or time offset as the tween layer takes it: below 0 (or not a number) counts as 0.
+inline float SafeDuration(float d) { return d > 0.0f ? d : 0.0f; }
+
 /// One tween's timeline and settings, shared by every kind: a playhead over all its legs, the loop mapping, the
 /// callbacks and the links to its target and creator. Kinds say how to capture their start values and how to show
 /// a leg fraction. Engine-internal: game and module code use the Tweener handle.

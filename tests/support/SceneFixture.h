@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/Validation.h"
 #include "tests/support/TempDir.h"
 
 namespace bistro::testing {
@@ -19,11 +20,20 @@ namespace bistro::testing {
 /// lookups that fail the test by path. Module fixtures derive from it and register their own types.
 class SceneFixture : public ::testing::Test {
 protected:
+    SceneFixture() { Log::SetConsole(false); }
+    ~SceneFixture() override { Log::SetConsole(true); }
+
     /// Builds a scene from JSON text, expecting no problem with the data, and brings it to life.
     std::vector<GameObject*> Load(const std::string& json) {
         LogCapture capture;
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
+        auto roots = Load(json, nullptr);
         EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
+        return roots;
+    }
+    /// Builds a scene from JSON text whose problems go into `report` (into the log when it is null, unchecked), and
+    /// brings it to life.
+    std::vector<GameObject*> Load(const std::string& json, ValidationReport* report) {
+        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json", report);
         for (GameObject* r : roots) {
             world.Spawn(*r);
         }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,8 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/CutscenePlayer.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/data/Asset.h"
 #include "engine/data/Reflect.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/Validation.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SceneFixture.h"
 
 namespace bistro::testing {
 
@@ -90,7 +84,7 @@ public:
     }
 };
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public SceneFixture {
 protected:
     AnimTest() {
         RegisterAnimModule();
@@ -98,25 +92,11 @@ protected:
         Types::Register<FadeOff>();
         Types::Register<Lamp>();
         Types::Register<EndListener>();
-        Log::SetConsole(false);
     }
-    ~AnimTest() override { Log::SetConsole(true); }
 
     /// Writes anim/<name>.json into the test's assets folder.
-    void WriteClip(const std::string& name, const std::string& json) { dir.Write("anim/" + name + ".json", json); }
+    void WriteClip(const std::string& name, const std::string& json) { folder.Write("anim/" + name + ".json", json); }
 
-    /// Builds a scene from JSON text (problems into `report`, else the log) and brings it to life.
-    std::vector<GameObject*> Load(const std::string& json, ValidationReport* report = nullptr) {
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json", report);
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-        return roots;
-    }
-    template <class T> T* Get(const std::string& path) {
-        GameObject* go = world.Find(path);
-        return go ? go->GetComponent<T>() : nullptr;
-    }
     /// Runs frames of `dt` real seconds until `seconds` have passed.
     void Run(double seconds, double dt = 0.1) {
         const auto frames = static_cast<int>(std::lround(seconds / dt));
@@ -124,10 +104,6 @@ protected:
             world.Frame(dt);
         }
     }
-
-    TempDir dir;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(dir.path());
 };
 
 } // namespace bistro::testing

@@ -74,7 +74,7 @@ TEST_F(AnimTest, RejectsABadClipWithItsFileNameAndTheFault) {
     };
     for (const Case& c : cases) {
         WriteClip("Bad", std::string("{") + c.body + "}");
-        AssetDatabase fresh(dir.path()); // a failed load is not cached, but a good one would be
+        AssetDatabase fresh(folder.path()); // a failed load is not cached, but a good one would be
         std::string error;
         EXPECT_FALSE(fresh.Load<AnimationClip>("anim/Bad.json", &error)) << c.body;
         EXPECT_EQ(error.rfind("anim/Bad.json: ", 0), 0u) << error;

@@ -19,10 +19,10 @@ protected:
                 {"type": "Animation", "clip": {"asset": "anim/Fade.json"}, "playAutomatically": false,
                  "unscaledTime": )" +
              (unscaled ? "true" : "false") + "}]}]}");
-        return *Get<Animation>("Overlay");
+        return Get<Animation>("Overlay");
     }
-    float Alpha() { return Get<Image>("Overlay")->color.a; }
-    int Disables() { return Get<FadeOff>("Overlay")->calls; }
+    float Alpha() { return Get<Image>("Overlay").color.a; }
+    int Disables() { return Get<FadeOff>("Overlay").calls; }
 };
 
 TEST_F(FadeTest, TheEndEventRunsOncePerPlayAndTheLastValuesStay) {
@@ -48,7 +48,7 @@ TEST_F(FadeTest, TheEndEventRunsOncePerPlayAndTheLastValuesStay) {
 
 TEST_F(FadeTest, AClipOnAnInactiveObjectDoesNotPlay) {
     Animation& fade = Overlay(false);
-    Get<Image>("Overlay")->color.a = 0.25f;
+    Get<Image>("Overlay").color.a = 0.25f;
     EXPECT_FALSE(fade.Play());
     EXPECT_FALSE(fade.Play("Fade"));
     EXPECT_FLOAT_EQ(Alpha(), 0.25f);
@@ -117,12 +117,12 @@ TEST_F(AnimTest, TheShippedFadePlaysOnTheRealClockAndSwitchesTheOverlayOff) {
     ASSERT_EQ(roots.size(), 1u);
     world.Spawn(*roots[0]);
     world.time.timeScale = 0.0f;
-    ASSERT_TRUE(Get<Animation>("FadeOverlay")->Play("FadeEffect"));
+    ASSERT_TRUE(Get<Animation>("FadeOverlay").Play("FadeEffect"));
     Run(0.25, 1.0 / 60.0);
-    EXPECT_NEAR(Get<Image>("FadeOverlay")->color.a, 0.5f, 1e-3f);
+    EXPECT_NEAR(Get<Image>("FadeOverlay").color.a, 0.5f, 1e-3f);
     Run(0.25, 1.0 / 60.0);
-    EXPECT_FLOAT_EQ(Get<Image>("FadeOverlay")->color.a, 0.0f);
-    EXPECT_EQ(Get<FadeOff>("FadeOverlay")->calls, 1);
+    EXPECT_FLOAT_EQ(Get<Image>("FadeOverlay").color.a, 0.0f);
+    EXPECT_EQ(Get<FadeOff>("FadeOverlay").calls, 1);
     EXPECT_FALSE(roots[0]->activeSelf());
 }
 
@@ -142,9 +142,9 @@ TEST_F(AnimTest, CurvesDriveTransformChannelsAndComponentFieldsAtTheirTimes) {
                       "children": [{"name": "Hand", "scale": [2, 2, 2]}]}]}]})");
     Transform& arm = world.Find("Rig/Arm")->transform();
     Transform& hand = world.Find("Rig/Arm/Hand")->transform();
-    const Image& image = *Get<Image>("Rig");
-    const Lamp& lamp = *Get<Lamp>("Rig");
-    ASSERT_TRUE(Get<Animation>("Rig")->isPlaying()) << "played automatically at enable";
+    const Image& image = Get<Image>("Rig");
+    const Lamp& lamp = Get<Lamp>("Rig");
+    ASSERT_TRUE(Get<Animation>("Rig").isPlaying()) << "played automatically at enable";
 
     struct Sample {
         double at;
@@ -180,7 +180,7 @@ TEST_F(AnimTest, CurvesDriveTransformChannelsAndComponentFieldsAtTheirTimes) {
         EXPECT_FLOAT_EQ(image.color.r, 0.5f);
         EXPECT_FLOAT_EQ(lamp.offset.x, 7.0f);
     }
-    EXPECT_FALSE(Get<Animation>("Rig")->isPlaying());
+    EXPECT_FALSE(Get<Animation>("Rig").isPlaying());
 }
 
 TEST_F(AnimTest, EventsReachEveryComponentThatHasTheMethodAndPassTheirArgument) {
@@ -213,7 +213,7 @@ TEST_F(AnimTest, LoopingClipsFireTheirEventsEachCycleAndClampedOnesOnce) {
         {"name": "L", "components": [{"type": "Lamp"}, {"type": "Animation", "clip": {"asset": "anim/Loop.json"}}]},
         {"name": "C", "components": [{"type": "Lamp"}, {"type": "Animation", "clip": {"asset": "anim/Clamp.json"}}]}
     ]})");
-    Lamp& loop = *Get<Lamp>("L");
+    Lamp& loop = Get<Lamp>("L");
     loop.lastArg = 0;
     std::vector<int> endSeenAtStart;
     loop.onMark = [&](Lamp& l) {
@@ -222,12 +222,12 @@ TEST_F(AnimTest, LoopingClipsFireTheirEventsEachCycleAndClampedOnesOnce) {
     };
     Run(2.4, 0.3); // the steps to 1.2 and 2.1 each cross a cycle's end and the next one's start
     EXPECT_EQ(endSeenAtStart, (std::vector<int>{0, 1, 1})) << "each cycle's end event fires before the next start";
-    EXPECT_TRUE(Get<Animation>("L")->isPlaying());
+    EXPECT_TRUE(Get<Animation>("L").isPlaying());
 
-    Lamp& clamp = *Get<Lamp>("C");
+    Lamp& clamp = Get<Lamp>("C");
     EXPECT_EQ(clamp.markTimes, std::vector<float>{1.0f});
     EXPECT_FLOAT_EQ(clamp.intensity, 5.0f);
-    EXPECT_TRUE(Get<Animation>("C")->isPlaying()) << "ClampForever keeps playing at its end";
+    EXPECT_TRUE(Get<Animation>("C").isPlaying()) << "ClampForever keeps playing at its end";
 }
 
 TEST_F(AnimTest, AnEventMayStopRestartOrSwitchOffItsOwnPlayer) {
@@ -235,8 +235,8 @@ TEST_F(AnimTest, AnEventMayStopRestartOrSwitchOffItsOwnPlayer) {
                                                    {"time": 0.5, "method": "MarkWith", "arg": 3}]})");
     Load(R"({"objects": [{"name": "A", "components": [{"type": "Lamp"},
         {"type": "Animation", "clip": {"asset": "anim/Twice.json"}}]}]})");
-    Lamp& lamp = *Get<Lamp>("A");
-    Animation& anim = *Get<Animation>("A");
+    Lamp& lamp = Get<Lamp>("A");
+    Animation& anim = Get<Animation>("A");
 
     int restarts = 0;
     lamp.onMark = [&](Lamp& l) {
@@ -262,7 +262,7 @@ TEST_F(AnimTest, PlayByNameChoosesAmongTheClipsAndWarnsOnAnUnknownName) {
     WriteClip("Down", R"({"name": "Sink", "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, -1]]}]})");
     Load(R"({"objects": [{"name": "A", "components": [{"type": "Animation", "playAutomatically": false,
         "clip": {"asset": "anim/Up.json"}, "clips": [{"asset": "anim/Down.json"}]}]}]})");
-    Animation& anim = *Get<Animation>("A");
+    Animation& anim = Get<Animation>("A");
     Transform& t = anim.transform();
     ASSERT_TRUE(anim.Play("Sink"));
     EXPECT_TRUE(anim.IsPlaying("Sink"));
@@ -285,7 +285,7 @@ TEST_F(AnimTest, AClipMissingItsTargetsWarnsOncePerClipAndAnimatesTheRest) {
                            "events": [{"time": 0.5, "method": "OnEnd"}, {"time": 0.5, "method": "Mark"}]})");
     Load(R"({"objects": [{"name": "A", "components": [{"type": "Lamp"},
         {"type": "Animation", "clip": {"asset": "anim/Stray.json"}, "playAutomatically": false}]}]})");
-    Animation& anim = *Get<Animation>("A");
+    Animation& anim = Get<Animation>("A");
     LogCapture log;
     for (int i = 0; i < 2; ++i) {
         anim.Play();
@@ -297,7 +297,7 @@ TEST_F(AnimTest, AClipMissingItsTargetsWarnsOncePerClipAndAnimatesTheRest) {
                                         "Animation on 'A': anim/Stray.json: event 'OnEnd': no component of this "
                                         "object has that method (skipped)"}));
     EXPECT_FLOAT_EQ(anim.transform().localPosition().y, 2.0f);
-    EXPECT_EQ(Get<Lamp>("A")->markTimes.size(), 2u);
+    EXPECT_EQ(Get<Lamp>("A").markTimes.size(), 2u);
 }
 
 } // namespace

@@ -19,9 +19,9 @@ protected:
              "children": [{"name": "CutsceneCamera", "position": [1, 2, -3]}]}
         ]})");
         cutscene = world.Find("Cutscene");
-        player = Get<CutscenePlayer>("Cutscene");
+        player = &Get<CutscenePlayer>("Cutscene");
         camera = &world.Find("Cutscene/CutsceneCamera")->transform();
-        listener = Get<EndListener>("Director");
+        listener = &Get<EndListener>("Director");
     }
 
     GameObject* cutscene = nullptr;

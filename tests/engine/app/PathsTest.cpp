@@ -9,7 +9,7 @@
 
 #include "engine/app/Paths.h"
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 /// Sets environment variables for one test and puts the old values back.
@@ -66,4 +66,4 @@ TEST(Paths, DataDirHoldsAllThreeFiles) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -10,7 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/support/TempDir.h"
 
-namespace bistro {
+namespace bistro::testing {
 
 /// Counts its frames into the store and asks to quit on the third.
 class QuitOnThirdFrame : public Component {
@@ -53,4 +53,4 @@ TEST(RunApp, QuitRequestEndsTheRunAfterItsFrameWithProgressSaved) {
 
 } // namespace
 } // namespace testing
-} // namespace bistro
+} // namespace bistro::testing

@@ -11,7 +11,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "tests/support/TestGame.h"
 
-namespace bistro {
+namespace bistro::testing {
 
 /// A component whose bound methods count into the preference store and into a run-time static.
 class HarnessProbe : public Component {
@@ -120,4 +120,4 @@ TEST_F(TestGameTest, ShippedBootSceneLoads) {
 
 } // namespace
 } // namespace testing
-} // namespace bistro
+} // namespace bistro::testing

@@ -135,9 +135,14 @@ TEST_F(AudioClipLoadTest, LoadsWavAndDescriptionsOnceAndReportsBadFiles) {
     EXPECT_FALSE(assets->Load<AudioClip>("audio/notes.txt", &error));
     EXPECT_NE(error.find("a .wav file or a .json"), std::string::npos) << error;
 
-    // A scene naming a broken clip still loads; its source has no clip and Play does nothing.
+    // A scene naming a broken clip still loads, with one warning; its source has no clip and Play does nothing.
+    LogCapture logs;
     Load(
-        R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "clip": {"asset": "audio/broken.wav"}}]}]})");
+        R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "clip": {"asset": "audio/broken.wav"}}]}]})",
+        nullptr);
+    EXPECT_EQ(logs.Texts(LogLevel::Warning),
+              std::vector<std::string>{
+                  "scenes/Test.json: S:AudioSource.clip: 'audio/broken.wav': too short for a RIFF header (4 bytes)"});
     AudioSource& s = Source("S");
     EXPECT_FALSE(s.clip);
     s.Play();

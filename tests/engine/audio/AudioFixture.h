@@ -2,28 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/data/Asset.h"
-#include "engine/data/SceneLoader.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SceneFixture.h"
 
 namespace bistro::testing {
 
 /// A world on an assets folder of the test's own, with a one-second clip ("audio/second.json") and a mixer like the
 /// game's ("audio/Mixer.json": Master -> Music (-6.02 dB), Sound (0 dB)).
-class AudioTest : public ::testing::Test {
+class AudioTest : public SceneFixture {
 protected:
     AudioTest() {
         RegisterAudioModule();
-        Log::SetConsole(false);
         folder.Write("audio/second.json", R"({"synth": {"wave": "sine", "frequency": 440, "duration": 1.0}})");
         folder.Write("audio/half.json", R"({"synth": {"wave": "square", "frequency": 220, "duration": 0.5}})");
         folder.Write("audio/Mixer.json", R"({
@@ -31,36 +25,18 @@ protected:
                        {"name": "Sound", "parent": "Master"}],
             "parameters": [{"name": "Music", "group": "Music"}, {"name": "Sound", "group": "Sound"}]})");
     }
-    ~AudioTest() override { Log::SetConsole(true); }
-
-    /// Builds a scene from JSON text ({"objects": [...]}) and brings it to life.
-    std::vector<GameObject*> Load(const std::string& json) {
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-        return roots;
-    }
     /// One source on object `name`, with extra fields (JSON members, leading comma included).
     static std::string SourceObject(const std::string& name, const std::string& fields, bool active = true) {
         return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
                R"(, "components": [{"type": "AudioSource", "clip": {"asset": "audio/second.json"})" + fields + "}]}";
     }
-    AudioSource& Source(const std::string& path) {
-        GameObject* go = world.Find(path);
-        EXPECT_NE(go, nullptr) << path;
-        return *go->GetComponent<AudioSource>();
-    }
+    AudioSource& Source(const std::string& path) { return Get<AudioSource>(path); }
     void Frames(int count, double dt) {
         for (int i = 0; i < count; ++i) {
             world.Frame(dt);
         }
     }
     std::vector<AudioVoice> Voices() { return world.System<AudioSystem>().Voices(); }
-
-    TempDir folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
 };
 
 } // namespace bistro::testing

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 
 /// Every lifecycle step the probes saw, as "Step Label" lines, in the order they ran.
 inline std::vector<std::string>& Trace() {
@@ -97,4 +97,4 @@ protected:
     World w;
 };
 
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 // Each listener writes its name and the argument into a shared journal.
@@ -159,4 +159,4 @@ TEST(Event, CarriesSeveralArgumentsIncludingReferences) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -182,4 +182,4 @@ TEST_F(InvokeTest, PendingCallSurvivesLaterMethodRegistrations) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

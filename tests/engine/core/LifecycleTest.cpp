@@ -8,7 +8,7 @@
 #include "engine/core/Routine.h"
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -677,4 +677,4 @@ TEST(WorldSystemTest, MadeOncePerWorldAndFreedAfterTheObjects) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 constexpr float kTol = 1e-5f;
@@ -63,7 +63,7 @@ TEST(MathFrame, EulerRotatesAxesAsTheGameExpects) {
         {{-45, -90, 90}, Vec3::Forward(), Vec3{-0.7071068f, 0.7071068f, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "euler (" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
+        SCOPED_TRACE(::testing::Message() << "euler (" << c.euler.x << ", " << c.euler.y << ", " << c.euler.z << ")");
         EXPECT_TRUE(Near(Quat::Euler(c.euler) * c.input, c.expected));
     }
 }
@@ -77,7 +77,7 @@ TEST(MathFrame, CrossFollowsTheLeftHandedFrame) {
 TEST(MathQuat, EulerIsYawTimesPitchTimesRollOfAngleAxis) {
     const Vec3 triples[] = {{0, 90, 0}, {90, 0, 0}, {0, 0, 90}, {30, 45, 60}, {-45, -90, 90}, {170, -20, 355}};
     for (Vec3 e : triples) {
-        SCOPED_TRACE(testing::Message() << "euler (" << e.x << ", " << e.y << ", " << e.z << ")");
+        SCOPED_TRACE(::testing::Message() << "euler (" << e.x << ", " << e.y << ", " << e.z << ")");
         const Quat composed = Quat::AngleAxis(e.y, Vec3::Up()) * Quat::AngleAxis(e.x, Vec3::Right()) *
                               Quat::AngleAxis(e.z, Vec3::Forward());
         EXPECT_TRUE(SameRotation(Quat::Euler(e), composed));
@@ -117,7 +117,7 @@ TEST(MathQuat, ToEulerReadsBackTheGameTriplesUnchanged) {
         {{-90, 271, 11.7f}, {270, 0, 282.7f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "euler (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
+        SCOPED_TRACE(::testing::Message() << "euler (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
         const Vec3 e = Quat::Euler(c.in).ToEuler();
         EXPECT_TRUE(SameAngles(e, c.out));
         EXPECT_TRUE(InDegreeRange(e.x) && InDegreeRange(e.y) && InDegreeRange(e.z));
@@ -132,7 +132,7 @@ TEST(MathQuat, ToEulerRoundTripsRandomRotations) {
     for (int i = 0; i < 2000; ++i) {
         const Vec3 in{pitch(rng), angle(rng), angle(rng)};
         const Vec3 out = Quat::Euler(in).ToEuler();
-        SCOPED_TRACE(testing::Message() << "euler (" << in.x << ", " << in.y << ", " << in.z << ")");
+        SCOPED_TRACE(::testing::Message() << "euler (" << in.x << ", " << in.y << ", " << in.z << ")");
         ASSERT_TRUE(SameAngles(out, in, 2e-3f));
         ASSERT_TRUE(InDegreeRange(out.x) && InDegreeRange(out.y) && InDegreeRange(out.z));
     }
@@ -148,7 +148,7 @@ TEST(MathQuat, ToEulerStaysExactAtAndNearGimbalLock) {
         for (int i = 0; i < 200; ++i) {
             const Quat q = Quat::Euler(p, angle(rng), angle(rng));
             const Vec3 e = q.ToEuler();
-            SCOPED_TRACE(testing::Message() << "pitch " << p << " -> (" << e.x << ", " << e.y << ", " << e.z << ")");
+            SCOPED_TRACE(::testing::Message() << "pitch " << p << " -> (" << e.x << ", " << e.y << ", " << e.z << ")");
             ASSERT_TRUE(SameRotation(Quat::Euler(e), q, 5e-3f));
         }
     }
@@ -164,8 +164,8 @@ TEST(MathQuat, LookRotationFacesTheDirection) {
         {{3, 0, 0}, {0, 90, 0}},      {{0, 1, 1}, {315, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "forward (" << c.forward.x << ", " << c.forward.y << ", " << c.forward.z
-                                        << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "forward (" << c.forward.x << ", " << c.forward.y << ", " << c.forward.z << ")");
         EXPECT_TRUE(SameAngles(Quat::LookRotation(c.forward).ToEuler(), c.euler));
     }
 }
@@ -204,7 +204,7 @@ TEST(MathQuat, FromToRotationTurnsOneDirectionOntoTheOther) {
         {Vec3::Right(), Vec3::Left()},    {Vec3::Up(), Vec3::Up()},
     };
     for (const auto& [from, to] : pairs) {
-        SCOPED_TRACE(testing::Message() << "from (" << from.x << ", " << from.y << ", " << from.z << ")");
+        SCOPED_TRACE(::testing::Message() << "from (" << from.x << ", " << from.y << ", " << from.z << ")");
         EXPECT_TRUE(Near(Quat::FromToRotation(from, to) * from.Normalized(), to.Normalized()));
     }
     EXPECT_NEAR(Angle(Quat::FromToRotation(Vec3::Forward(), Vec3::Right()), Quat::Identity()), 90.0f, 1e-3f);
@@ -372,4 +372,4 @@ TEST(MathMat4, MultiplyPointDividesByW) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 // Mixed draws of every kind, so a seed pins the whole stream rather than one call's.
@@ -41,7 +41,7 @@ TEST(Random, IntRangeCoversMinToMaxMinusOneAndNeverMax) {
     const Case cases[] = {{0, 3, 3000}, {0, 6, 3000}, {6, 14, 3000}, {500, 1500, 30000}, {-2, 2, 3000}, {0, 1, 100}};
     Random::InitState(2024);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Range(" << c.min << ", " << c.max << ")");
+        SCOPED_TRACE(::testing::Message() << "Range(" << c.min << ", " << c.max << ")");
         std::vector<int> hits(static_cast<size_t>(c.max - c.min), 0);
         for (int i = 0; i < c.draws; ++i) {
             const int v = Random::Range(c.min, c.max);
@@ -105,4 +105,4 @@ TEST(Random, FloatDrawsStayInTheirBounds) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -93,4 +93,4 @@ TEST_F(CoreTest, StaleHandlesNeverNameLaterObjects) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -8,7 +8,7 @@
 #include "engine/core/Routine.h"
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -351,4 +351,4 @@ TEST_F(CoreTest, RoutineStepMayStartRoutinesOnOtherObjects) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

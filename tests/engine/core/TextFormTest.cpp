@@ -8,7 +8,7 @@
 #include <locale>
 #include <string>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 TEST(TextForm, FloatsUseSevenSignificantDigits) {
@@ -114,4 +114,4 @@ TEST(TextForm, IgnoresTheGlobalLocale) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

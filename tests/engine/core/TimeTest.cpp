@@ -5,7 +5,7 @@
 
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 /// Counts fixed steps and records the clocks as each step sees them.
@@ -120,4 +120,4 @@ TEST_F(TimeTest, FixedStepsSeeTheFixedClockAndPerFrameStepsTheFrameClock) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "tests/engine/core/CoreFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -233,4 +233,4 @@ TEST_F(TransformTest, WorldVersionChangesWhenAnAncestorMoves) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

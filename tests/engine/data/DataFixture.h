@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/data/Asset.h"
 #include "engine/data/Reflect.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/data/Validation.h"
+#include "tests/support/SceneFixture.h"
 
 namespace bistro::testing {
 
@@ -102,56 +96,13 @@ public:
     }
 };
 
-/// A folder of asset files for one test, removed afterwards.
-class AssetFolder {
-public:
-    AssetFolder() {
-        static int counter = 0;
-        root_ = std::filesystem::temp_directory_path() /
-                ("bistro-data-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root_);
-    }
-    ~AssetFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        std::filesystem::path full = root_ / path;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full) << text;
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
-
-class DataTest : public ::testing::Test {
+class DataTest : public SceneFixture {
 protected:
     DataTest() {
         Types::Register<Gadget>();
         Types::Register<Journal>();
         Journal::entries.clear();
-        Log::SetConsole(false);
     }
-    ~DataTest() override { Log::SetConsole(true); }
-
-    /// Builds a scene from JSON text (problems into `report`) and brings it to life.
-    std::vector<GameObject*> Load(const std::string& json, ValidationReport* report = nullptr) {
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json", report);
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
-        return roots;
-    }
-    template <class T> T* Get(const std::string& path) {
-        GameObject* go = world.Find(path);
-        return go ? go->GetComponent<T>() : nullptr;
-    }
-
-    AssetFolder folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.root());
 };
 
 } // namespace bistro::testing

@@ -22,11 +22,11 @@ TEST_F(DataTest, InstantiateCopiesDeeplyRemappingInsideReferencesAndKeepingOutsi
     EXPECT_EQ(c->target.Get(), hand);
     EXPECT_EQ(c->anchor.Get(), &hand->transform());
     EXPECT_EQ(c->lines[0].item.Get(), hand);
-    EXPECT_EQ(c->partner.Get(), Get<Gadget>("Outside"));
+    EXPECT_EQ(c->partner.Get(), &Get<Gadget>("Outside"));
     EXPECT_EQ(hand->GetComponent<Gadget>()->partner.Get(), c);
     c->onPress.Invoke();
     EXPECT_EQ(hand->GetComponent<Gadget>()->pressed, 1);
-    EXPECT_EQ(Get<Gadget>("Template/Hand")->pressed, 0);
+    EXPECT_EQ(Get<Gadget>("Template/Hand").pressed, 0);
     EXPECT_EQ(hand->transform().position(), (Vec3{5, 1, 0}));
     EXPECT_FALSE(copy.activeSelf()); // the template's own flag is copied
 }

@@ -14,7 +14,7 @@ TEST_F(DataTest, ReadsEveryKindOfFieldAndKeepsClassDefaultsForTheRest) {
                          "secret": 42}],
          "children": [{"name": "Shelf", "active": false, "components": [{"type": "Gadget"}]}]}
     ]})");
-    auto* g = Get<Gadget>("Shop");
+    auto* g = &Get<Gadget>("Shop");
     auto* shelf = world.Find("Shop/Shelf");
     ASSERT_TRUE(g && shelf);
     EXPECT_EQ(g->count, 3);
@@ -108,7 +108,7 @@ TEST_F(DataTest, ReportsBadObjectsWithoutGivingUpOnTheRest) {
     };
     EXPECT_EQ(report.Lines(), expected);
     // A component switched off in data gets its set-up but no enable or start.
-    auto* off = Get<Journal>("Off");
+    auto* off = &Get<Journal>("Off");
     ASSERT_NE(off, nullptr);
     EXPECT_FALSE(off->enabled());
     world.Frame(1.0 / 60);
@@ -119,10 +119,10 @@ TEST_F(DataTest, ReportsBadObjectsWithoutGivingUpOnTheRest) {
 
 TEST_F(DataTest, ProblemsOutsideValidationAreLoggedAsWarningsAndTheSceneStillLoads) {
     LogCapture logs;
-    Load(R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": "many"}]}]})");
+    Load(R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": "many"}]}]})", nullptr);
     EXPECT_TRUE(logs.Contains("scenes/Test.json: A:Gadget.count: expects an int, got \"many\""));
-    ASSERT_NE(Get<Gadget>("A"), nullptr);
-    EXPECT_EQ(Get<Gadget>("A")->count, 7);
+    ASSERT_NE(world.Find("A"), nullptr);
+    EXPECT_EQ(Get<Gadget>("A").count, 7);
 }
 
 TEST_F(DataTest, BindingsCallMethodsWithNoArgumentTheirIntOrTheEventsOwnArguments) {
@@ -132,8 +132,8 @@ TEST_F(DataTest, BindingsCallMethodsWithNoArgumentTheirIntOrTheEventsOwnArgument
             "onNamed": [{"target": "Target:Gadget", "method": "Named"}, {"target": "Target:Gadget", "method": "Press"}]}]},
         {"name": "Target", "components": [{"type": "Gadget"}]}
     ]})");
-    auto* button = Get<Gadget>("Button");
-    auto* target = Get<Gadget>("Target");
+    auto* button = &Get<Gadget>("Button");
+    auto* target = &Get<Gadget>("Target");
     button->onPress.Invoke();
     EXPECT_EQ(target->pressed, 1);
     EXPECT_EQ(target->lastArg, 3);
@@ -178,17 +178,17 @@ TEST_F(DataTest, PrefabInstancesTakeTheirOverrides) {
     ]})",
          &report);
     EXPECT_TRUE(report.ok()) << report.Lines().front();
-    auto* left = Get<Gadget>("Left");
+    auto* left = &Get<Gadget>("Left");
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->count, 1);
     EXPECT_EQ(left->target.Get(), world.Find("Left/Sign")); // inside the copy
-    EXPECT_EQ(left->partner.Get(), Get<Gadget>("Right"));   // a scene reference in an override
-    EXPECT_EQ(Get<Gadget>("Left/Sign")->label, "closed");
-    EXPECT_EQ(Get<Gadget>("Right/Sign")->label, "open");
+    EXPECT_EQ(left->partner.Get(), &Get<Gadget>("Right"));  // a scene reference in an override
+    EXPECT_EQ(Get<Gadget>("Left/Sign").label, "closed");
+    EXPECT_EQ(Get<Gadget>("Right/Sign").label, "open");
     EXPECT_TRUE(world.Find("Left/Lamp")->activeSelf());
     EXPECT_FALSE(world.Find("Right/Lamp")->activeSelf());
     EXPECT_EQ(world.Find("Left/Lamp")->transform().position(), (Vec3{1, 2, 0}));
-    EXPECT_EQ(Get<Gadget>("Right")->target.Get(), world.Find("Right/Sign"));
+    EXPECT_EQ(Get<Gadget>("Right").target.Get(), world.Find("Right/Sign"));
 }
 
 TEST_F(DataTest, AssetsAndPrefabsAreLoadedOnceAndShared) {

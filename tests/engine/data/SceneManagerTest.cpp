@@ -79,14 +79,14 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAndKeepsPers
     world.Frame(0.3);
     Keeper* keeper = Keeper::instance.Get();
     ASSERT_NE(keeper, nullptr);
-    Ref<Journal> first(Get<Journal>("Menu"));
+    Ref<Journal> first(&Get<Journal>("Menu"));
 
-    Get<Loader>("Menu")->scene = "Second";
+    Get<Loader>("Menu").scene = "Second";
     world.Frame(0.3);
     // The requesting step ran to its end; the load happened after it, within the same frame.
     EXPECT_FALSE(first);
     EXPECT_EQ(scenes.activeScene(), "Second");
-    ASSERT_NE(Get<Journal>("Hall"), nullptr);
+    ASSERT_NE(world.Find("Hall"), nullptr);
     EXPECT_EQ(Journal::entries.back(), "OnEnable second");
     EXPECT_NE(std::find(Journal::entries.begin(), Journal::entries.end(), "OnDisable first"), Journal::entries.end());
 
@@ -103,7 +103,7 @@ TEST_F(SceneManagerTest, LoadSceneReplacesTheSceneAtTheEndOfTheFrameAndKeepsPers
 TEST_F(SceneManagerTest, LoadSceneAsyncIsDoneOnceTheSceneIsInPlace) {
     SceneManager scenes(world, *assets, settings);
     ASSERT_TRUE(scenes.LoadFirstScene());
-    auto* loader = Get<Loader>("Menu");
+    auto* loader = &Get<Loader>("Menu");
     loader->scene = "Second";
     loader->async = true;
     world.Frame(1.0 / 60);
@@ -122,7 +122,7 @@ TEST_F(SceneManagerTest, UnknownOrUnreadableScenesLeaveTheRunningSceneInPlace) {
     LogCapture logs;
     EXPECT_FALSE(scenes.LoadNow("Nowhere"));
     EXPECT_TRUE(logs.Contains("LoadScene: no scene named 'Nowhere' in the build list"));
-    std::filesystem::remove(folder.root() / "scenes/Second.json");
+    std::filesystem::remove(folder.path() / "scenes/Second.json");
     EXPECT_FALSE(scenes.LoadNow("Second"));
     EXPECT_EQ(scenes.activeScene(), "First");
     EXPECT_NE(world.Find("Menu"), nullptr);

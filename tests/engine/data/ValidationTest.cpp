@@ -20,7 +20,7 @@ TEST_F(ValidationTest, CleanAssetsPass) {
         "components": [{"type": "Gadget", "mask": ["Pickable"], "spawn": {"prefab": "prefabs/P.json"}}]}]})");
     folder.Write("prefabs/P.json", R"({"name": "P", "components": [{"type": "Gadget", "target": "Child"}],
         "children": [{"name": "Child"}]})");
-    ValidationReport report = ValidateAssets(folder.root());
+    ValidationReport report = ValidateAssets(folder.path());
     EXPECT_TRUE(report.ok()) << report.Lines().front();
 }
 
@@ -28,8 +28,9 @@ TEST_F(ValidationTest, ReportsBrokenScenesPrefabsMissingScenesAndDataLimits) {
     folder.Write("project.json", R"({"layers": {"0": "Default"}, "scenes": ["Boot", "Gameplay"]})");
     folder.Write("scenes/Boot.json", R"({"objects": [{"name": "Root", "children": [
         {"name": "Shelf", "components": [{"type": "Gadget", "target": "Root/Nowhere", "count": -1}]}]}]})");
-    folder.Write("prefabs/Broken.json", R"({"name": "Broken", "components": [{"type": "Gadget", "partner": "X:Gadget"}]})");
-    ValidationReport report = ValidateAssets(folder.root());
+    folder.Write("prefabs/Broken.json",
+                 R"({"name": "Broken", "components": [{"type": "Gadget", "partner": "X:Gadget"}]})");
+    ValidationReport report = ValidateAssets(folder.path());
     std::vector<std::string> expected = {
         "project.json: scenes: the build list names 'Gameplay', but scenes/Gameplay.json is missing",
         "scenes/Boot.json: Root/Shelf:Gadget.target: unresolved reference 'Root/Nowhere'",
@@ -41,7 +42,7 @@ TEST_F(ValidationTest, ReportsBrokenScenesPrefabsMissingScenesAndDataLimits) {
 
 TEST_F(ValidationTest, AnUnreadableProjectFileIsReported) {
     folder.Write("project.json", "{ not json");
-    ValidationReport report = ValidateAssets(folder.root());
+    ValidationReport report = ValidateAssets(folder.path());
     EXPECT_EQ(report.Lines(), (std::vector<std::string>{"project.json: not a JSON object"}));
 }
 

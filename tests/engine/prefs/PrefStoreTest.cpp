@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -464,4 +464,4 @@ TEST(PlayerPrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesStayInMemory) {
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -55,9 +55,7 @@ protected:
         RegisterRenderModule();
         Types::Register<CameraLog>();
         Screen::SetSize(1280, 720);
-        Log::SetConsole(false);
     }
-    ~RenderTest() override { Log::SetConsole(true); }
 
     void Frames(int count, double dt = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) {

@@ -3,7 +3,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
@@ -53,4 +53,4 @@ TEST(Ease, SceneDataNamesTheEnums) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -5,7 +5,7 @@
 
 #include "tests/engine/tween/TweenFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 /// A stove: a knob turned by a local rotate, then a burner colour tweened through a getter and a setter.
@@ -200,4 +200,4 @@ TEST_F(TweenTest, ARestartingSequenceReplaysItsTweensFromTheirStarts) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -12,7 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 
 /// A component that starts tweens in tests (the creator the tweens are linked to).
 class Starter : public Component {};
@@ -78,4 +78,4 @@ inline ::testing::AssertionResult Near(const Color& a, const Color& b, float tol
 /// The angle in degrees between two rotations.
 inline float AngleBetween(const Quat& a, const Quat& b) { return Angle(a, b); }
 
-} // namespace bistro::test
+} // namespace bistro::testing

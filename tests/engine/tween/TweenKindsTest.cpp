@@ -7,7 +7,7 @@
 
 #include "tests/engine/tween/TweenFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 /// Distance from p to the segment ab.
@@ -193,4 +193,4 @@ TEST_F(TweenTest, ValueTweensLerpEveryComponent) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -4,7 +4,7 @@
 
 #include "tests/engine/tween/TweenFixture.h"
 
-namespace bistro::test {
+namespace bistro::testing {
 namespace {
 
 /// A float property with a tween on it, 0 to 1 over 1 s unless a test says otherwise.
@@ -364,4 +364,4 @@ TEST_F(TweenTest, TheDishChainKeepsItsTimelineThroughZeroSecondRealTimeCalls) {
 }
 
 } // namespace
-} // namespace bistro::test
+} // namespace bistro::testing

@@ -89,12 +89,8 @@ protected:
         Types::Register<Clicks>();
         Types::Register<HoldPad>();
         Screen::SetSize(1280, 720);
-        Log::SetConsole(false);
     }
-    ~UiTest() override {
-        Screen::SetSize(1280, 720);
-        Log::SetConsole(true);
-    }
+    ~UiTest() override { Screen::SetSize(1280, 720); }
 
     Rect ScreenRect(const std::string& path) {
         std::optional<Rect> r = Get<RectTransform>(path).ScreenRect();

@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/core/World.h"
-#include "engine/data/Asset.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/input/InputModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/imgui/InterfacePainter.h"
 #include "engine/ui/imgui/UiFonts.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SceneFixture.h"
 
 namespace bistro::testing {
 
@@ -31,13 +26,12 @@ struct Box {
 };
 
 /// Paints a world's interface with an ImGui context of its own (no window, no GL) and reads back the draw list.
-class PainterTest : public ::testing::Test {
+class PainterTest : public SceneFixture {
 protected:
     PainterTest() {
         RegisterInputModule();
         RegisterRenderModule();
         RegisterUiModule();
-        Log::SetConsole(false);
         context_ = ImGui::CreateContext(&Atlas());
         ImGui::GetIO().IniFilename = nullptr;
         SetScreen(1280, 720);
@@ -48,7 +42,6 @@ protected:
         }
         ImGui::DestroyContext(context_);
         Screen::SetSize(1280, 720);
-        Log::SetConsole(true);
     }
 
     /// One atlas for the whole program: building the faces is the slow part.
@@ -68,14 +61,6 @@ protected:
     void SetScreen(int width, int height) {
         Screen::SetSize(width, height);
         ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    }
-    void Load(const std::string& json) {
-        LogCapture capture;
-        auto roots = SceneLoader::BuildSceneFromText(world, *assets, json, "scenes/Test.json");
-        EXPECT_EQ(capture.Texts(LogLevel::Warning), std::vector<std::string>{});
-        for (GameObject* r : roots) {
-            world.Spawn(*r);
-        }
     }
     /// Paints a fresh frame and returns its draw list.
     const ImDrawList& Paint(std::optional<Vec2> pointer = std::nullopt) {
@@ -129,10 +114,6 @@ protected:
         }
         return area;
     }
-
-    TempDir folder;
-    World world;
-    std::unique_ptr<AssetDatabase> assets = std::make_unique<AssetDatabase>(folder.path());
 
 private:
     ImGuiContext* context_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/physics/Physics.h"
 #include "tests/game/PlayerRig/GameplayRigFixture.h"
 
 namespace bistro::testing {
@@ -15,8 +16,23 @@ void ExpectNear(Vec3 a, Vec3 b) {
 
 using CrouchOnTheRig = GameplayRigFixture;
 
+/// How high above the body's origin the physics world sees the body's top: a ray straight down onto the player's
+/// own layer, from above the standing head. The capsule's fields alone would not show a shape that fails to follow.
+float TopOfBody(Transform& body) {
+    RaycastHit hit;
+    const Vec3 above = body.position() + Vec3{0, 2.6f, 0};
+    LayerMask mask;
+    mask.value = 1u << body.gameObject().layer();
+    if (!Physics::Raycast(above, Vec3::Down(), hit, 3.0f, mask) || hit.gameObject() != &body.gameObject()) {
+        ADD_FAILURE() << "the ray from above does not reach the body";
+        return 0.0f;
+    }
+    return hit.point.y - body.position().y;
+}
+
 TEST_F(CrouchOnTheRig, CrouchLowersHeadAndCapsuleAndStandingRestoresThem) {
     ASSERT_TRUE(loaded);
+    EXPECT_NEAR(TopOfBody(body()), 2.0f, 0.01f);
     int starts = 0;
     int ends = 0;
     crouch().CrouchStart.Add([&] { ++starts; });
@@ -31,6 +47,7 @@ TEST_F(CrouchOnTheRig, CrouchLowersHeadAndCapsuleAndStandingRestoresThem) {
     ExpectNear(capsule().center, Vec3{0, 0.65f, 0});
     EXPECT_EQ(mover().speedOverrides.Count(), 1u); // held for many frames, added once
     EXPECT_EQ(starts, 1);
+    EXPECT_NEAR(TopOfBody(body()), 1.3f, 0.01f) << "the physics shape is the crouched capsule";
 
     // The scene hub putting the view back while crouched lasts until the next late step.
     look().ResetPlayerPosition();
@@ -47,6 +64,7 @@ TEST_F(CrouchOnTheRig, CrouchLowersHeadAndCapsuleAndStandingRestoresThem) {
     EXPECT_EQ(mover().speedOverrides.Count(), 0u);
     EXPECT_EQ(ends, 1);
     Run(0.5);
+    EXPECT_NEAR(TopOfBody(body()), 2.0f, 0.01f);
     EXPECT_TRUE(probe().isGrounded); // the restored capsule stands on the floor again
 }
 

@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-namespace bistro {
+namespace bistro::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,17 +182,17 @@ TEST_F(DataTest, ValuesSurviveANewRunOnceFlushed) {
 }
 
 TEST_F(DataTest, FirstTimeInGameFlagIsRunTimeOnly) {
-    RunStatics::NewRun();
-    EXPECT_EQ(Data::IsFirstTimeInGame, 0);
     Data::IsFirstTimeInGame = 1;
-    EXPECT_FALSE(store->HasUnsavedChanges()) << "the flag is never saved";
-
     // Reopening the store (a scene reload changes nothing here either) keeps it.
     NewStore();
     EXPECT_EQ(Data::IsFirstTimeInGame, 1);
+
+    // A new run of the program clears it without writing anything: the flag has no place in the saved progress.
+    ASSERT_FALSE(store->HasUnsavedChanges());
     RunStatics::NewRun();
     EXPECT_EQ(Data::IsFirstTimeInGame, 0);
+    EXPECT_FALSE(store->HasUnsavedChanges()) << "the flag is never saved";
 }
 
 } // namespace
-} // namespace bistro
+} // namespace bistro::testing

@@ -143,16 +143,100 @@ TEST_F(PickAndPlace, TappingAnyLitCoffeePicksTheHoveredOneAndATeaDoesNot) {
     EXPECT_NEAR(Distance(Item("CoffeeMug_1").transform().position(), hand.position()), 0.0f, 1e-3f);
 }
 
-TEST_F(PickAndPlace, AMovedTouchOrOneThatBeganOnNothingIsNoTap) {
+// Each row starts from a clean tap state (as after a touch that began on the hovered item), so no earlier touch
+// can be what voids it; the last row is the plain tap that must pick.
+TEST_F(PickAndPlace, OnlyATouchThatBeginsAndEndsOnTheItemWithoutMovingIsATap) {
     ASSERT_TRUE(loaded);
     LookAt(Centre(Item("CoffeeMug_1")));
     const Vec2 mug = ScreenPoint(Centre(Item("CoffeeMug_1")));
-    Tap(mug, mug + Vec2{3, 0}, true);
+    const Vec2 sky = ScreenPoint(view().position() + view().forward() * 10 + Vec3{0, 4, 0});
+    struct Row {
+        const char* name;
+        Vec2 from;
+        Vec2 to;
+        bool drag;
+        bool picks;
+    };
+    for (const Row& row : {Row{"moved on the item", mug, mug + Vec2{3, 0}, true, false},
+                           Row{"began on nothing, ended on the item", sky, mug, false, false},
+                           Row{"began on the item, ended on nothing", mug, sky, false, false},
+                           Row{"began and ended on the item", mug, mug, false, true}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(hover().isHovering);
+        touch().touchIsOutOfRange = false;
+        Tap(row.from, row.to, row.drag);
+        EXPECT_EQ(static_cast<bool>(touch().currentPickedItem), row.picks);
+    }
+}
+
+TEST_F(PickAndPlace, WithAFullHandLookingAtAnotherItemChangesNothing) {
+    ASSERT_TRUE(loaded);
+    LookAt(Centre(Item("CoffeeMug_1")));
+    Tap(Centre(Item("CoffeeMug_1")));
+    ASSERT_TRUE(InHand("CoffeeMug_1"));
+    const std::string label = Label();
+    APickable* hovered = hover().currentPickable.Get();
+
+    LookAt(Centre(Item("TeaCup_1")));
+    Run(0.1);
+    EXPECT_EQ(Label(), label);
+    EXPECT_EQ(hover().currentPickable.Get(), hovered);
+    EXPECT_FALSE(Lit("TeaCup_1"));
+    EXPECT_FALSE(Lit("TeaCup_2"));
+    // Nor does a tap on it: the tea stays on the shelf and the coffee in the hand.
+    Tap(Centre(Item("TeaCup_1")));
+    EXPECT_TRUE(InHand("CoffeeMug_1"));
+    EXPECT_FALSE(InHand("TeaCup_1"));
+    EXPECT_TRUE(Slot(kShelf, 3).isOccupiedSlot);
+}
+
+// The finger rests on the hovered mug's twin, so the touch ray stays on a coffee throughout; only the hover ray loses
+// its target while the hovered mug is lifted out of it for one step.
+TEST_F(PickAndPlace, LosingTheHoverInTheMiddleOfATouchVoidsTheTap) {
+    ASSERT_TRUE(loaded);
+    LookAt(Centre(Item("CoffeeMug_1")));
+    const Vec2 twin = ScreenPoint(Centre(Item("CoffeeMug_2")));
+    input().FingerDown(0, twin);
+    game.Step(kDt);
+    Transform& mug = Item("CoffeeMug_1").transform();
+    const Vec3 place = mug.position();
+    mug.SetPosition(place + Vec3{0, 3, 0});
+    game.Step(kDt);
+    ASSERT_FALSE(hover().isHovering);
+    mug.SetPosition(place);
+    game.Step(kDt);
+    ASSERT_EQ(hover().currentPickable.Get(), &Pickable("CoffeeMug_1"));
+    input().FingerUp(0, twin);
+    game.Step(kDt);
+    game.Step(kDt);
     EXPECT_FALSE(touch().currentPickedItem);
-    Tap(ScreenPoint(view().position() + view().forward() * 10 + Vec3{0, 4, 0}), mug);
+
+    // The same touch without the glance away is a tap.
+    input().FingerDown(0, twin);
+    game.Step(kDt);
+    input().FingerUp(0, twin);
+    game.Step(kDt);
+    game.Step(kDt);
+    EXPECT_EQ(touch().currentPickedItem.Get(), &Pickable("CoffeeMug_1"));
+}
+
+TEST_F(PickAndPlace, LookingAtASurfaceWithAnEmptyHandClearsTheHover) {
+    ASSERT_TRUE(loaded);
+    LookAt(Centre(Item("CoffeeMug_1")));
+    ASSERT_EQ(Label(), "Coffee");
+    ASSERT_TRUE(Lit("CoffeeMug_2"));
+    // Straight from the mug to the shelf's front edge, so no step sees nothing in between.
+    LookAt(Slot(kShelf, 4).transform().position() + Vec3{0, -0.01f, 0.15f});
+    EXPECT_EQ(Label(), "");
+    EXPECT_FALSE(hover().isHovering);
+    EXPECT_FALSE(hover().currentPickable);
+    EXPECT_FALSE(hover().currentPlaceable);
+    EXPECT_FALSE(Lit("CoffeeMug_1"));
+    EXPECT_FALSE(Lit("CoffeeMug_2"));
+    EXPECT_FALSE(game.Get<Outline>(kShelf)->enabled()) << "a surface lights only for a full hand";
+    // A tap there does nothing either.
+    Tap(Slot(kShelf, 4).transform().position() + Vec3{0, -0.01f, 0.15f});
     EXPECT_FALSE(touch().currentPickedItem);
-    Tap(mug, mug);
-    EXPECT_TRUE(touch().currentPickedItem);
 }
 
 TEST_F(PickAndPlace, PlacingFillsTheFirstFreeSlotAndAFullSurfaceRefuses) {

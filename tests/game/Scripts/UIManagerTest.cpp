@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,24 +57,25 @@ TEST_F(UIManagerTest, StartShowsTheStoredProgressAndTheOneTipOfTheLoad) {
     EXPECT_EQ(Data::FirstTimePlayCutscene(), 1);
 }
 
-TEST_F(UIManagerTest, TheTipIsDrawnFromTheTableAndAnEmptyTableGivesNoTip) {
-    struct Case {
-        const char* tips;
-        std::vector<int> allowed;
-    };
-    for (const Case& c : {Case{"[5, 10, 15]", {5, 10, 15}}, Case{"[40]", {40}}, Case{"[]", {0}}}) {
-        SCOPED_TRACE(c.tips);
-        game.logs().Clear();
-        UIManager& ui = Load(SceneJson(c.tips));
-        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), ui.selectedTip), c.allowed.end());
-        if (ui.customerTip.empty()) {
-            EXPECT_EQ(TextAt("UI/Gameplay/Tip"), "");
-            EXPECT_TRUE(game.logs().Contains("UIManager: customerTip is empty; the scene tip is 0"));
-        } else {
-            EXPECT_EQ(ui.selectedTip, ui.customerTip[static_cast<size_t>(ui.currentCustomerTip)]);
-            EXPECT_EQ(TextAt("UI/Gameplay/Tip"), std::to_string(ui.selectedTip));
-        }
+TEST_F(UIManagerTest, EachLoadDrawsOneTipFromAnyPlaceOfTheTableAndAnEmptyTableGivesNoTip) {
+    // Loads in a row draw from one seeded generator: over enough of them every entry comes up, the first and the
+    // last included.
+    std::set<int> drawn;
+    for (int i = 0; i < 30; ++i) {
+        UIManager& ui = Load(SceneJson("[5, 10, 15]"));
+        ASSERT_GE(ui.currentCustomerTip, 0);
+        ASSERT_LT(ui.currentCustomerTip, 3);
+        EXPECT_EQ(ui.selectedTip, ui.customerTip[static_cast<size_t>(ui.currentCustomerTip)]);
+        EXPECT_EQ(TextAt("UI/Gameplay/Tip"), std::to_string(ui.selectedTip));
+        drawn.insert(ui.selectedTip);
     }
+    EXPECT_EQ(drawn, (std::set<int>{5, 10, 15}));
+
+    game.logs().Clear();
+    UIManager& empty = Load(SceneJson("[]"));
+    EXPECT_EQ(empty.selectedTip, 0);
+    EXPECT_EQ(TextAt("UI/Gameplay/Tip"), "");
+    EXPECT_EQ(game.logs().Count("UIManager: customerTip is empty; the scene tip is 0"), 1);
 }
 
 TEST_F(UIManagerTest, FirstRunPlaysTheCutsceneStoresTheFlagAtOnceAndTheNextRunShowsTheMenu) {
@@ -210,9 +211,9 @@ TEST_F(UIManagerTest, EnableDOFSwitchesTheGlobalVolumesEffectAndIsHarmlessWithou
 
 TEST_F(UIManagerTest, ValidationWantsTwoLabelsPerOrderLineListAndATip) {
     // The fixture's hub has no menu table; everything of the interface (fields, references, bindings) resolves.
-    for (const std::string& line : Validate(SceneJson())) {
-        EXPECT_NE(line.find("GameManager: menu has 0 entries"), std::string::npos) << line;
-    }
+    EXPECT_EQ(Validate(SceneJson()),
+              (std::vector<std::string>{"scenes/Test.json: Systems/GameManager:GameManager: menu has 0 entries; it "
+                                        "needs 14 (menu ids 0..13)"}));
     const std::vector<std::string> lines = Validate(R"({"objects": [{"name": "UI", "components": [{"type": "Text"},
         {"type": "UIManager", "orderName": ["UI"], "orderPrice": ["UI", "UI"], "orderQuantity": ["UI", "UI", "UI"],
          "orderTotalPrice": ["UI", "UI"], "customerTip": []}]}]})");
