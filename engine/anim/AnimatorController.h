@@ -20,6 +20,7 @@ enum class AnimatorParameterType {
 
 /// A named value that transitions test; animators start from its default.
 struct AnimatorParameter {
+    /// As code names it in SetBool and its kin.
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;
     /// The default: floats as themselves, ints as whole numbers, bools and triggers as 0 or 1.
@@ -45,6 +46,7 @@ struct AnimatorCondition {
 struct AnimatorTransition {
     /// Index of the source state in its layer; kAnyState for a transition that applies from every other state.
     int from = 0;
+    /// Index of the target state in its layer.
     int to = 0;
     /// Game seconds of cross-fade; 0 switches at once.
     float duration = 0.0f;
@@ -56,18 +58,24 @@ struct AnimatorTransition {
 /// A state of a layer: a clip looping at a speed, or no clip (the layer then leaves every transform to the layers
 /// below).
 struct AnimatorState {
+    /// Unique in its layer; "AnyState" is reserved.
     std::string name;
+    /// Looped whatever its wrap mode; empty for a state that drives nothing.
     AssetRef<AnimationClip> clip;
+    /// Clip seconds per game second.
     float speed = 1.0f;
 };
 
 /// A state machine over its own states. The first layer is the base; each further one overrides, by its weight, the
 /// transforms its current clips animate.
 struct AnimatorLayer {
+    /// For messages.
     std::string name;
     /// Ignored on the base layer, which always weighs 1.
     float weight = 1.0f;
+    /// The state an animator starts in.
     int defaultState = 0;
+    /// Never empty in a loaded controller.
     std::vector<AnimatorState> states;
     /// Tried in file order; the first whose source and conditions match fires.
     std::vector<AnimatorTransition> transitions;
@@ -92,6 +100,7 @@ public:
     std::string name;
     /// The file below the assets root, for messages.
     std::string file;
+    /// In file order; transitions and animators address them by index.
     std::vector<AnimatorParameter> parameters;
     /// Never empty in a loaded controller.
     std::vector<AnimatorLayer> layers;
