@@ -2,7 +2,8 @@
 
 namespace bistro {
 
-/// Registers the animation components (Animation, CutscenePlayer) and the clip loader; calling it again does nothing.
+/// Registers the animation components (Animation, CutscenePlayer, Animator) and the clip and controller loaders;
+/// calling it again does nothing.
 void RegisterAnimModule();
 
 } // namespace bistro

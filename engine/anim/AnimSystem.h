@@ -8,14 +8,14 @@
 
 namespace bistro {
 
-/// The world's animation step (frame step 6): advances every playing legacy clip and cutscene once per frame.
+/// The world's animation step (frame step 6): advances every playing legacy clip, cutscene and animator once per frame.
 /// A player joins when it starts playing and leaves when its step reports it has stopped or it is destroyed.
 class AnimSystem final : public WorldSystem {
 public:
     explicit AnimSystem(World& world);
 
-    /// Steps `player` (an Animation or CutscenePlayer) at every animation phase from the next one on, until its
-    /// step returns false or it is destroyed. A player added during the phase waits for the next frame.
+    /// Steps `player` (an Animation, CutscenePlayer or Animator) at every animation phase from the next one on, until
+    /// its step returns false or it is destroyed. A player added during the phase waits for the next frame.
     template <class T> void Schedule(T& player) {
         Add(player, [](Component& c) { return static_cast<T&>(c).AnimStep(); });
     }

@@ -75,6 +75,7 @@ std::shared_ptr<void> AssetDatabase::Load(std::type_index type, const std::strin
     if (loader == Loaders().end()) {
         message = "no loader for the asset type of '" + path + "'";
     } else if (ReadFile(path, file, message)) {
+        file.database = this;
         asset = loader->second(file, message);
         if (!asset && message.empty()) {
             message = "'" + path + "' is not a valid asset";

@@ -10,6 +10,7 @@
 
 namespace bistro {
 
+class AssetDatabase;
 class GameObject;
 class ValidationReport;
 class World;
@@ -64,6 +65,8 @@ struct AssetFile {
     std::string path;               ///< below the assets root, as data names it
     std::filesystem::path fullPath; ///< on disk
     std::string text;               ///< the file's content
+    /// The database loading it, so an asset can load the assets it names (a controller's clips); null outside one.
+    AssetDatabase* database = nullptr;
 };
 
 /// Loads assets below one root, each once, and shares them: every reference to a path gets the same object.

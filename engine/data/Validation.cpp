@@ -30,6 +30,11 @@ void ValidationReport::SetContext(std::string file, std::string where) {
 
 namespace bistro {
 namespace {
+std::vector<std::pair<std::string, AssetFolderCheck>>& FolderChecks() {
+    static std::vector<std::pair<std::string, AssetFolderCheck>> checks;
+    return checks;
+}
+
 std::vector<std::string> JsonFilesBelow(const std::filesystem::path& root, const std::string& folder) {
     std::vector<std::string> files;
     std::error_code ec;
@@ -46,6 +51,10 @@ std::vector<std::string> JsonFilesBelow(const std::filesystem::path& root, const
     return files;
 }
 } // namespace
+
+void RegisterAssetFolderCheck(std::string folder, AssetFolderCheck check) {
+    FolderChecks().emplace_back(std::move(folder), std::move(check));
+}
 
 ValidationReport ValidateAssets(const std::filesystem::path& assetsRoot) {
     ValidationReport report;
@@ -93,6 +102,9 @@ ValidationReport ValidateAssets(const std::filesystem::path& assetsRoot) {
         } else if (!prefabError.empty()) {
             report.Add(file, "", prefabError);
         }
+    }
+    for (const auto& [folder, check] : FolderChecks()) {
+        check(assets, JsonFilesBelow(assetsRoot, folder), report);
     }
     return report;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,17 @@ private:
     std::string where_;
 };
 
+class AssetDatabase;
+
+/// A module's check of the asset files it owns that no scene or prefab may name yet (animator controllers, clips):
+/// given the run's database and the JSON files of its folder (paths below the assets root), it reports each fault.
+using AssetFolderCheck = std::function<void(AssetDatabase&, const std::vector<std::string>& files, ValidationReport&)>;
+/// Registers a folder check that ValidateAssets runs over `folder` (below the assets root) after scenes and prefabs.
+void RegisterAssetFolderCheck(std::string folder, AssetFolderCheck check);
+
 /// Loads every scene of the build list and every prefab below an assets root, as the game would, and reports
 /// unresolved references, unknown fields and types, wrong value types, bindings to missing methods and each
-/// component type's own data limits.
+/// component type's own data limits, then runs the registered folder checks.
 ValidationReport ValidateAssets(const std::filesystem::path& assetsRoot);
 
 } // namespace bistro
