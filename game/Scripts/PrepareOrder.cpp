@@ -44,8 +44,7 @@ void PrepareOrder::Update() {
             }
         } else if (FirstNotice(kNoticeNoHub)) {
             Log::Warning("PrepareOrder '" + gameObject().name() +
-                         "': no GameManager in the scene; no menu to find "
-                         "the order's recipes in");
+                         "': no GameManager in the scene; no menu to find the order's recipes in");
         }
     }
     if (!currentPreparingOrderAICustomer) {
@@ -86,8 +85,7 @@ void PrepareOrder::ItemPrepared(bool drink) {
         // The ready flags belong to an order in preparation; a finish without one would mark the next order done.
         if (FirstNotice(kNoticeNoOrder)) {
             Log::Warning("PrepareOrder '" + gameObject().name() +
-                         "': an item was prepared with no order in "
-                         "preparation; it is ignored");
+                         "': an item was prepared with no order in preparation; it is ignored");
         }
         return;
     }
@@ -95,8 +93,7 @@ void PrepareOrder::ItemPrepared(bool drink) {
     UIManager* ui = UIManager::instance();
     if (ui == nullptr && FirstNotice(kNoticeNoInterface)) {
         Log::Warning("PrepareOrder '" + gameObject().name() +
-                     "': no UIManager in the scene; the ready ticks are "
-                     "not shown");
+                     "': no UIManager in the scene; the ready ticks are not shown");
     }
     if (ui != nullptr) {
         const Ref<Toggle>& tick = drink ? ui->drinkReadyToggle : ui->foodReadyToggle;

@@ -111,8 +111,7 @@ bool Seat::CopyMenuEntry(size_t line, int id) {
 void Seat::PlaceFixOrder() {
     if (!GM && FirstNotice(kNoticeNoHub)) {
         Log::Warning("Seat '" + gameObject().name() +
-                     "': no GameManager in the scene; the order lines keep their "
-                     "scene text");
+                     "': no GameManager in the scene; the order lines keep their scene text");
     }
     if (customerOrder.size() < kOrderLines && FirstNotice(kNoticeFewLines)) {
         Log::Warning("Seat '" + gameObject().name() + "': customerOrder has " +
@@ -151,8 +150,7 @@ void Seat::FillOrderSheet() {
             if (FirstNotice(kNoticeShortLabels)) {
                 Log::Warning("Seat '" + gameObject().name() + "': the order sheet has fewer label rows than the " +
                              ToText(static_cast<int>(customerOrder.size())) +
-                             " order lines; the lines past them "
-                             "are not shown");
+                             " order lines; the lines past them are not shown");
             }
         } else {
             if ((!ui->orderName[i] || !ui->orderPrice[i] || !ui->orderQuantity[i] || !ui->orderTotalPrice[i]) &&
