@@ -17,13 +17,18 @@
 #include "game/Scripts/ApplovinAdManager.h"
 #include "game/Scripts/AudioManager.h"
 #include "game/Scripts/CameraEventListener.h"
+#include "game/Scripts/Chair.h"
+#include "game/Scripts/CustomerOrder.h"
+#include "game/Scripts/DirtyUtensilOnTable.h"
 #include "game/Scripts/FadeEffectAnimOff.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Rewards.h"
+#include "game/Scripts/Seat.h"
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Splash.h"
+#include "game/Scripts/Table.h"
 #include "game/Scripts/Triggers/Cleaning.h"
 #include "game/Scripts/Triggers/Door.h"
 #include "game/Scripts/UIManager.h"
@@ -53,10 +58,15 @@ void RegisterGameTypes() {
     Types::Register<APlaceableSlot>();
     Types::Register<DoorTrigger>();
     Types::Register<CameraEventListener>();
-    // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
+    Types::Register<Seat>();
     Types::Register<PrepareOrder>();
-    Types::Register<AIController>();
     Types::Register<KitchenManager>();
+    Types::Register<Table>();
+    Types::Register<CustomerOrder>();
+    // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
+    Types::Register<AIController>();
+    Types::Register<Chair>();
+    Types::Register<DirtyUtensilOnTable>();
     Types::Register<Cleaning>();
     Types::Register<ServingTray>();
 }

@@ -15,10 +15,12 @@ namespace bistro {
 
 class AHoverControl;
 class ATouchControl;
+class Chair;
 class Cleaning;
 class FirstPersonLook;
 class FirstPersonMovement;
 class PrepareOrder;
+class Seat;
 class ServingTray;
 
 /// The hub of the gameplay scene: the scene references the other components reach through it, the menu table, and
@@ -61,6 +63,11 @@ public:
     Ref<ATouchControl> touchControl;
     /// Where a picked item is held.
     Ref<Transform> pickedItemLocation;
+    /// The seat whose zone the player stands in; the seat prompts act on it (run-time, empty at load).
+    Ref<Seat> aiCurrentSelectedSeat;
+    /// The chair being served, held from the first seat-zone entry after a collected review until the next review
+    /// is collected (run-time, empty at load).
+    Ref<Chair> aiCurrentSelectedChair;
     Ref<GameObject> cookTrigger;
     Ref<GameObject> drinkTrigger;
     Ref<GameObject> cleanTrigger;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -8,25 +10,58 @@
 
 namespace bistro {
 
-/// The order-preparation tracker. Declared with the state the scene sets and the interface hub reads; preparing
-/// orders comes with the kitchen.
+class Seat;
+
+/// The one order in preparation: whose it is (the seat and its customer), whether its drink and its food are done,
+/// and what the game shows once both are. It also switches the order's recipe objects for the stations. The seat
+/// arms it when the order is taken and returns it to idle at its reset; menu entries are matched by their id, never
+/// by their place in the menu.
 class PrepareOrder : public Component {
 public:
-    /// An order is in service.
+    /// An order is in preparation (set together with currentPreparingOrderSeat).
     bool HaveOrder = false;
+    /// The order's drink is done.
     bool IsDrinkReady = false;
+    /// The order's food is done.
     bool IsFoodReady = false;
-    /// The tray held in view while the order is ready.
+    /// The drink recipes (unread).
+    std::vector<Ref<GameObject>> Drinks;
+    /// The food recipes (unread).
+    std::vector<Ref<GameObject>> Foods;
+    /// Shown once drink and food are both done; serving hides it.
     Ref<GameObject> servingFoodData;
-    /// The customer whose order is in service (run-time; the HUD bar follows its food wait).
+    /// The recipe object of the order's drink, as the per-frame step found it (run-time).
+    Ref<GameObject> currentDrink;
+    /// The recipe object of the order's food, as the per-frame step found it (run-time).
+    Ref<GameObject> currentFood;
+    /// The seat whose order is in preparation (run-time).
+    Ref<Seat> currentPreparingOrderSeat;
+    /// That seat's customer, taken from its chair (run-time); the HUD waiting bar follows its food wait.
     Ref<AIController> currentPreparingOrderAICustomer;
 
-    static void Reflect(Reflector<PrepareOrder>& r) {
-        r.Field("HaveOrder", &PrepareOrder::HaveOrder)
-            .Field("IsDrinkReady", &PrepareOrder::IsDrinkReady)
-            .Field("IsFoodReady", &PrepareOrder::IsFoodReady)
-            .Field("servingFoodData", &PrepareOrder::servingFoodData);
-    }
+    /// While an order is in preparation: finds the order's recipe objects once, and takes the seat's customer
+    /// whenever the one held reads absent.
+    void Update() override;
+
+    /// Switches on the recipe objects of both items of the order in preparation.
+    void OntheCurrentOrderItems();
+    /// Switches the same objects off.
+    void OffTheCurrentOrderItems();
+    /// Marks the drink done and applies the ready outcome.
+    void OnDrinkPrepared();
+    /// Marks the food done and applies the ready outcome.
+    void OnFoodPrepared();
+
+    static void Reflect(Reflector<PrepareOrder>& r);
+
+private:
+    /// Drink and food are both done.
+    bool CheckIsDrinkAndFoodReady() const { return IsDrinkReady && IsFoodReady; }
+    /// Switches every menu entry's recipe object whose id is the order's food or drink.
+    void SwitchCurrentOrderItems(bool on);
+    /// The ready outcome of the drink (`drink`) or the food: its flag and tick set, the order shown ready once both
+    /// items are done.
+    void ItemPrepared(bool drink);
 };
 
 } // namespace bistro
