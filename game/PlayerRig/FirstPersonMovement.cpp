@@ -26,10 +26,7 @@ std::optional<float> FirstPersonMovement::SpeedOverrides::Speed() const {
 }
 
 void FirstPersonMovement::Reflect(Reflector<FirstPersonMovement>& r) {
-    r.Field("speed", &FirstPersonMovement::speed)
-        .Field("canRun", &FirstPersonMovement::canRun)
-        .Field("runSpeed", &FirstPersonMovement::runSpeed)
-        .Field("runningKey", &FirstPersonMovement::runningKey);
+    BISTRO_FIELDS(r, speed, canRun, runSpeed, runningKey);
 }
 
 void FirstPersonMovement::Awake() {

@@ -25,10 +25,7 @@ void SwitchOutline(const Ref<Outline>& outline, bool on) {
 } // namespace
 
 void AHoverControl::Reflect(Reflector<AHoverControl>& r) {
-    r.Field("pickableMask", &AHoverControl::pickableMask)
-        .Field("placeableMask", &AHoverControl::placeableMask)
-        .Field("raycastDistance", &AHoverControl::raycastDistance)
-        .Field("hoverItemDetail", &AHoverControl::hoverItemDetail);
+    BISTRO_FIELDS(r, pickableMask, placeableMask, raycastDistance, hoverItemDetail);
     r.Check([](const AHoverControl& hover, ValidationReport& report) {
         if (!hover.hoverItemDetail) {
             report.Error("hoverItemDetail is not set; the hover label cannot name anything");

@@ -11,15 +11,8 @@
 namespace bistro {
 
 void APickable::Reflect(Reflector<APickable>& r) {
-    r.Field("hoverItemType", &APickable::hoverItemType)
-        .Field("pickableItemType", &APickable::pickableItemType)
-        .Field("pickableOutline", &APickable::pickableOutline)
-        .Field("pickableRigidbody", &APickable::pickableRigidbody)
-        .Field("pickableBoxCollider", &APickable::pickableBoxCollider)
-        .Field("pickableItemName", &APickable::pickableItemName)
-        .Field("currentAssignedSlot", &APickable::currentAssignedSlot)
-        .Field("isPlacedOnSlot", &APickable::isPlacedOnSlot)
-        .Field("isPickedUp", &APickable::isPickedUp);
+    BISTRO_FIELDS(r, hoverItemType, pickableItemType, pickableOutline, pickableRigidbody, pickableBoxCollider,
+                  pickableItemName, currentAssignedSlot, isPlacedOnSlot, isPickedUp);
     r.Check([](const APickable& item, ValidationReport& report) {
         if (!item.pickableOutline) {
             report.Error("pickableOutline is not set");

@@ -8,12 +8,7 @@
 namespace bistro {
 
 void APlaceable::Reflect(Reflector<APlaceable>& r) {
-    r.Field("hoverItemType", &APlaceable::hoverItemType)
-        .Field("placeableOutline", &APlaceable::placeableOutline)
-        .Field("palceableItemName", &APlaceable::palceableItemName)
-        .Field("placeableBoxCollider", &APlaceable::placeableBoxCollider)
-        .Field("currentSlot", &APlaceable::currentSlot)
-        .Field("isPlaced", &APlaceable::isPlaced);
+    BISTRO_FIELDS(r, hoverItemType, placeableOutline, palceableItemName, placeableBoxCollider, currentSlot, isPlaced);
     r.Check([](const APlaceable& surface, ValidationReport& report) {
         if (!surface.placeableOutline) {
             report.Error("placeableOutline is not set");

@@ -8,8 +8,7 @@
 namespace bistro {
 
 void APlaceableSlot::Reflect(Reflector<APlaceableSlot>& r) {
-    r.Field("currentSlotLocation", &APlaceableSlot::currentSlotLocation)
-        .Field("isOccupiedSlot", &APlaceableSlot::isOccupiedSlot);
+    BISTRO_FIELDS(r, currentSlotLocation, isOccupiedSlot);
     r.Check([](const APlaceableSlot& slot, ValidationReport& report) {
         if (!slot.currentSlotLocation) {
             report.Error("currentSlotLocation is not set; no item can be put into this slot");

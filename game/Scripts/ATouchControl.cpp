@@ -21,11 +21,8 @@ namespace bistro {
 BISTRO_ON_NEW_RUN([] { ATouchControl::ResetForNewRun(); });
 
 void ATouchControl::Reflect(Reflector<ATouchControl>& r) {
-    r.Field("pickableMask", &ATouchControl::pickableMask)
-        .Field("placeableMask", &ATouchControl::placeableMask)
-        .Field("raycastDistance", &ATouchControl::raycastDistance)
-        .Field("mainCamera", &ATouchControl::mainCamera);
-    r.Method("OnTouch", &ATouchControl::OnTouch);
+    BISTRO_FIELDS(r, pickableMask, placeableMask, raycastDistance, mainCamera);
+    BISTRO_METHODS(r, OnTouch);
     r.Check([](const ATouchControl& touch, ValidationReport& report) {
         if (!touch.mainCamera) {
             report.Error("mainCamera is not set; touches cannot be cast");

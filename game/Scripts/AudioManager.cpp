@@ -8,10 +8,8 @@ namespace bistro {
 BISTRO_ON_NEW_RUN([] { AudioManager::ResetForNewRun(); });
 
 void AudioManager::Reflect(Reflector<AudioManager>& r) {
-    r.Field("gameplayMusic", &AudioManager::gameplayMusic)
-        .Field("buttonSound", &AudioManager::buttonSound)
-        .Field("pourDrinkSound", &AudioManager::pourDrinkSound);
-    r.Method("PlayButtonSound", &AudioManager::PlayButtonSound);
+    BISTRO_FIELDS(r, gameplayMusic, buttonSound, pourDrinkSound);
+    BISTRO_METHODS(r, PlayButtonSound);
 }
 
 void AudioManager::Awake() {

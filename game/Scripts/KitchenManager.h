@@ -13,7 +13,7 @@ public:
     /// The cooking station's zone object (unread).
     Ref<GameObject> cookTrigger;
 
-    static void Reflect(Reflector<KitchenManager>& r) { r.Field("cookTrigger", &KitchenManager::cookTrigger); }
+    static void Reflect(Reflector<KitchenManager>& r) { BISTRO_FIELDS(r, cookTrigger); }
 };
 
 } // namespace bistro

@@ -22,10 +22,7 @@ public:
     Ref<AIController> currentPreparingOrderAICustomer;
 
     static void Reflect(Reflector<PrepareOrder>& r) {
-        r.Field("HaveOrder", &PrepareOrder::HaveOrder)
-            .Field("IsDrinkReady", &PrepareOrder::IsDrinkReady)
-            .Field("IsFoodReady", &PrepareOrder::IsFoodReady)
-            .Field("servingFoodData", &PrepareOrder::servingFoodData);
+        BISTRO_FIELDS(r, HaveOrder, IsDrinkReady, IsFoodReady, servingFoodData);
     }
 };
 

@@ -58,81 +58,20 @@ BISTRO_ON_NEW_RUN([] {
 });
 
 void UIManager::Reflect(Reflector<UIManager>& r) {
-    r.Field("notificationObject", &UIManager::notificationObject)
-        .Field("notificationText", &UIManager::notificationText)
-        .Field("movementUI", &UIManager::movementUI)
-        .Field("takeOrderPanel", &UIManager::takeOrderPanel)
-        .Field("cookingPanel", &UIManager::cookingPanel)
-        .Field("cleaningDonePanel", &UIManager::cleaningDonePanel)
-        .Field("gameplayPanel", &UIManager::gameplayPanel)
-        .Field("customerReviewPanel", &UIManager::customerReviewPanel)
-        .Field("mainMenuPanel", &UIManager::mainMenuPanel)
-        .Field("loadingPanel", &UIManager::loadingPanel)
-        .Field("dailyRewardPanel", &UIManager::dailyRewardPanel)
-        .Field("settingPanel", &UIManager::settingPanel)
-        .Field("exitPanel", &UIManager::exitPanel)
-        .Field("pausePanel", &UIManager::pausePanel)
-        .Field("fadeEffectAnimation", &UIManager::fadeEffectAnimation)
-        .Field("reticle", &UIManager::reticle)
-        .Field("pauseButton", &UIManager::pauseButton)
-        .Field("orderID", &UIManager::orderID)
-        .Field("orderName", &UIManager::orderName)
-        .Field("orderPrice", &UIManager::orderPrice)
-        .Field("orderQuantity", &UIManager::orderQuantity)
-        .Field("orderTotalPrice", &UIManager::orderTotalPrice)
-        .Field("orderTakingData", &UIManager::orderTakingData)
-        .Field("orderPreparingData", &UIManager::orderPreparingData)
-        .Field("orderServingData", &UIManager::orderServingData)
-        .Field("wrongOrderData", &UIManager::wrongOrderData)
-        .Field("waitForYourTurnData", &UIManager::waitForYourTurnData)
-        .Field("takeOrderButton", &UIManager::takeOrderButton)
-        .Field("serveOrderButton", &UIManager::serveOrderButton)
-        .Field("cleanDishesData", &UIManager::cleanDishesData)
-        .Field("userCleaningDishesData", &UIManager::userCleaningDishesData)
-        .Field("ratingData", &UIManager::ratingData)
-        .Field("droppedRatingData", &UIManager::droppedRatingData)
-        .Field("collectUtensilData", &UIManager::collectUtensilData)
-        .Field("drinkOrderUI", &UIManager::drinkOrderUI)
-        .Field("foodOrderUI", &UIManager::foodOrderUI)
-        .Field("displayCurrentTakedOrder", &UIManager::displayCurrentTakedOrder)
-        .Field("softCurrencyBG", &UIManager::softCurrencyBG)
-        .Field("xpBG", &UIManager::xpBG)
-        .Field("ratingBar", &UIManager::ratingBar)
-        .Field("mainCustomerWaitingBar", &UIManager::mainCustomerWaitingBar)
-        .Field("drinkReadyToggle", &UIManager::drinkReadyToggle)
-        .Field("foodReadyToggle", &UIManager::foodReadyToggle)
-        .Field("currentDrinkToPrepare", &UIManager::currentDrinkToPrepare)
-        .Field("currentFoodToPrepare", &UIManager::currentFoodToPrepare)
-        .Field("currentDrinkStepDetail", &UIManager::currentDrinkStepDetail)
-        .Field("currentFoodStepDetail", &UIManager::currentFoodStepDetail)
-        .Field("userCurrency", &UIManager::userCurrency)
-        .Field("finalTotalEarningText", &UIManager::finalTotalEarningText)
-        .Field("customerTip", &UIManager::customerTip)
-        .Field("currentcustomerTipText", &UIManager::currentcustomerTipText)
-        .Field("playerLevelText", &UIManager::playerLevelText)
-        .Field("xpBar", &UIManager::xpBar)
-        .Field("gameAudioMixer", &UIManager::gameAudioMixer)
-        .Field("musicSlider", &UIManager::musicSlider)
-        .Field("soundSlider", &UIManager::soundSlider)
-        .Field("globalVolume", &UIManager::globalVolume)
-        .Field("gameStartCutscene", &UIManager::gameStartCutscene);
-    r.Method("PlayButton", &UIManager::PlayButton)
-        .Method("PauseButton", &UIManager::PauseButton)
-        .Method("ResumeButton", &UIManager::ResumeButton)
-        .Method("HomeButton", &UIManager::HomeButton)
-        .Method("RestartButton", &UIManager::RestartButton)
-        .Method("SettingOpenButton", &UIManager::SettingOpenButton)
-        .Method("SettingCloseButton", &UIManager::SettingCloseButton)
-        .Method("OnDailyRewardPanel", &UIManager::OnDailyRewardPanel)
-        .Method("OffDailyRewardPanel", &UIManager::OffDailyRewardPanel)
-        .Method("ExitOpenButton", &UIManager::ExitOpenButton)
-        .Method("ExitNoButton", &UIManager::ExitNoButton)
-        .Method("ExitYesButton", &UIManager::ExitYesButton)
-        .Method("GetFreeCurrencyButton", &UIManager::GetFreeCurrencyButton)
-        .Method("OnMusicSlider", &UIManager::OnMusicSlider)
-        .Method("OnSoundSlider", &UIManager::OnSoundSlider)
-        .Method("OnGameStartCutsceneEnd", &UIManager::OnGameStartCutsceneEnd)
-        .Method("LoadTheGameplay", &UIManager::LoadTheGameplay);
+    BISTRO_FIELDS(r, notificationObject, notificationText, movementUI, takeOrderPanel, cookingPanel, cleaningDonePanel,
+                  gameplayPanel, customerReviewPanel, mainMenuPanel, loadingPanel, dailyRewardPanel, settingPanel,
+                  exitPanel, pausePanel, fadeEffectAnimation, reticle, pauseButton, orderID, orderName, orderPrice,
+                  orderQuantity, orderTotalPrice, orderTakingData, orderPreparingData, orderServingData, wrongOrderData,
+                  waitForYourTurnData, takeOrderButton, serveOrderButton, cleanDishesData, userCleaningDishesData,
+                  ratingData, droppedRatingData, collectUtensilData, drinkOrderUI, foodOrderUI,
+                  displayCurrentTakedOrder, softCurrencyBG, xpBG, ratingBar, mainCustomerWaitingBar, drinkReadyToggle,
+                  foodReadyToggle, currentDrinkToPrepare, currentFoodToPrepare, currentDrinkStepDetail,
+                  currentFoodStepDetail, userCurrency, finalTotalEarningText, customerTip, currentcustomerTipText,
+                  playerLevelText, xpBar, gameAudioMixer, musicSlider, soundSlider, globalVolume, gameStartCutscene);
+    BISTRO_METHODS(r, PlayButton, PauseButton, ResumeButton, HomeButton, RestartButton, SettingOpenButton,
+                   SettingCloseButton, OnDailyRewardPanel, OffDailyRewardPanel, ExitOpenButton, ExitNoButton,
+                   ExitYesButton, GetFreeCurrencyButton, OnMusicSlider, OnSoundSlider, OnGameStartCutsceneEnd,
+                   LoadTheGameplay);
     r.Check([](const UIManager& ui, ValidationReport& report) {
         CheckOrderLines(ui.orderName, "orderName", report);
         CheckOrderLines(ui.orderPrice, "orderPrice", report);

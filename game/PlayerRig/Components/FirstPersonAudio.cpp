@@ -14,22 +14,9 @@
 namespace bistro {
 
 void FirstPersonAudio::Reflect(Reflector<FirstPersonAudio>& r) {
-    r.Field("character", &FirstPersonAudio::character)
-        .Field("groundCheck", &FirstPersonAudio::groundCheck)
-        .Field("stepAudio", &FirstPersonAudio::stepAudio)
-        .Field("runningAudio", &FirstPersonAudio::runningAudio)
-        .Field("velocityThreshold", &FirstPersonAudio::velocityThreshold)
-        .Field("landingAudio", &FirstPersonAudio::landingAudio)
-        .Field("landingSFX", &FirstPersonAudio::landingSFX)
-        .Field("jump", &FirstPersonAudio::jump)
-        .Field("jumpAudio", &FirstPersonAudio::jumpAudio)
-        .Field("jumpSFX", &FirstPersonAudio::jumpSFX)
-        .Field("crouch", &FirstPersonAudio::crouch)
-        .Field("crouchStartAudio", &FirstPersonAudio::crouchStartAudio)
-        .Field("crouchedAudio", &FirstPersonAudio::crouchedAudio)
-        .Field("crouchEndAudio", &FirstPersonAudio::crouchEndAudio)
-        .Field("crouchStartSFX", &FirstPersonAudio::crouchStartSFX)
-        .Field("crouchEndSFX", &FirstPersonAudio::crouchEndSFX);
+    BISTRO_FIELDS(r, character, groundCheck, stepAudio, runningAudio, velocityThreshold, landingAudio, landingSFX, jump,
+                  jumpAudio, jumpSFX, crouch, crouchStartAudio, crouchedAudio, crouchEndAudio, crouchStartSFX,
+                  crouchEndSFX);
     r.Check([](const FirstPersonAudio& a, ValidationReport& report) {
         if (!a.character) {
             report.Error("character is not set; the movement sounds need the body mover");
