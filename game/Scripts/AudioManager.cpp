@@ -2,6 +2,7 @@
 
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
+#include "engine/data/Present.h"
 
 namespace bistro {
 
@@ -22,8 +23,8 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::PlayButtonSound() {
-    if (AudioSource* sound = buttonSound.Get()) {
-        sound->Play();
+    if (Present(*this, buttonSound)) {
+        buttonSound->Play();
     }
 }
 
