@@ -69,10 +69,7 @@ bool Animation::AnimStep() {
 }
 
 void Animation::Reflect(Reflector<Animation>& r) {
-    r.Field("clip", &Animation::clip)
-        .Field("clips", &Animation::clips)
-        .Field("playAutomatically", &Animation::playAutomatically)
-        .Field("unscaledTime", &Animation::unscaledTime);
+    BISTRO_FIELDS(r, clip, clips, playAutomatically, unscaledTime);
     r.Check([](const Animation& a, ValidationReport& report) {
         std::vector<std::string> checked;
         auto check = [&](const AssetRef<AnimationClip>& c) {

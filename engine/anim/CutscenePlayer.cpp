@@ -46,10 +46,7 @@ bool CutscenePlayer::AnimStep() {
 }
 
 void CutscenePlayer::Reflect(Reflector<CutscenePlayer>& r) {
-    r.Field("clip", &CutscenePlayer::clip)
-        .Field("playOnAwake", &CutscenePlayer::playOnAwake)
-        .Field("unscaledTime", &CutscenePlayer::unscaledTime)
-        .Field("onEnd", &CutscenePlayer::onEnd);
+    BISTRO_FIELDS(r, clip, playOnAwake, unscaledTime, onEnd);
     r.Check([](const CutscenePlayer& p, ValidationReport& report) {
         if (!p.clip) {
             return;

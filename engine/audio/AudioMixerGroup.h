@@ -26,9 +26,7 @@ struct AudioMixerGroup {
     /// The linear gain of the group chain: 1 with no mixer; a name the mixer does not know falls back to its root.
     float Gain() const;
 
-    static void Reflect(Reflector<AudioMixerGroup>& r) {
-        r.Field("mixer", &AudioMixerGroup::mixer).Field("group", &AudioMixerGroup::group);
-    }
+    static void Reflect(Reflector<AudioMixerGroup>& r) { BISTRO_FIELDS(r, mixer, group); }
 };
 
 } // namespace bistro

@@ -26,18 +26,8 @@ uint64_t NextVoiceId() {
 } // namespace
 
 void AudioSource::Reflect(Reflector<AudioSource>& r) {
-    r.Field("clip", &AudioSource::clip)
-        .Field("output", &AudioSource::output)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("loop", &AudioSource::loop)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("mute", &AudioSource::mute)
-        .Field("spatialBlend", &AudioSource::spatialBlend);
-    r.Method("Play", &AudioSource::Play)
-        .Method("Pause", &AudioSource::Pause)
-        .Method("UnPause", &AudioSource::UnPause)
-        .Method("Stop", &AudioSource::Stop);
+    BISTRO_FIELDS(r, clip, output, playOnAwake, loop, volume, pitch, mute, spatialBlend);
+    BISTRO_METHODS(r, Play, Pause, UnPause, Stop);
     r.Check([](const AudioSource& s, ValidationReport& report) {
         if (!(s.volume >= 0.0f && s.volume <= 1.0f)) {
             report.Error("volume " + ToText(s.volume) + " is outside 0..1");

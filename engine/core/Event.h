@@ -1,16 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
-#include <type_traits>
-#include <typeinfo>
 #include <utility>
 
-#include "engine/core/Object.h"
+#include "engine/core/MemberKey.h"
 
 namespace bistro {
 
@@ -28,7 +24,8 @@ struct Subscription {
 /// Raising works on the entries present when it starts, in the order they were added. A callback may add or
 /// remove entries, or raise the event again: an entry added meanwhile first runs at the next raise, and an entry
 /// removed meanwhile does not run if it has not run yet. A member entry whose object derives from Object is
-/// skipped once that object is destroyed, so a subscriber that is gone is never called.
+/// dropped once that object is destroyed: a subscriber that is gone is never called, and a new object at the same
+/// address neither matches nor removes its entry (see MemberKey).
 template <class... Args> class Event {
 public:
     Event() = default;
@@ -79,7 +76,7 @@ public:
             if (!e.live) {
                 continue;
             }
-            if (e.owner.generation != 0 && Object::Resolve(e.owner) == nullptr) {
+            if (!e.key.Alive()) {
                 Kill(e);
                 continue;
             }
@@ -112,35 +109,15 @@ public:
     }
 
 private:
-    // Large enough for a member function pointer on every common ABI (two words on Itanium, up to 24 bytes
-    // with MSVC's virtual inheritance).
-    using MemberBytes = std::array<unsigned char, 32>;
-
     struct Entry {
         uint64_t token = 0;
         bool live = true;
-        // Identity of a member entry: the object's address and type, and the member pointer's bytes.
-        const void* object = nullptr;
-        const std::type_info* type = nullptr;
-        MemberBytes member{};
-        // Set when the object derives from Object, so a destroyed subscriber is never called.
-        ObjectId owner;
+        // Empty for a plain function, which only its token removes.
+        MemberKey key;
         std::function<void(Args...)> call;
     };
 
-    template <class M> static MemberBytes BytesOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MemberBytes), "member function pointer larger than expected");
-        MemberBytes bytes{};
-        std::memcpy(bytes.data(), &method, sizeof(M));
-        return bytes;
-    }
-
-    template <class T> static bool Matches(const Entry& e, T* object, const MemberBytes& bytes) {
-        return e.live && e.object == static_cast<const void*>(object) && e.type != nullptr && *e.type == typeid(T) &&
-               e.member == bytes;
-    }
-
-    static bool Runs(const Entry& e) { return e.live && (e.owner.generation == 0 || Object::Resolve(e.owner)); }
+    static bool Runs(const Entry& e) { return e.live && e.key.Alive(); }
 
     Entry& Append() {
         Entry& e = entries_.emplace_back();
@@ -149,29 +126,41 @@ private:
     }
 
     template <class T, class M> void AddMember(T* object, M method) {
+        DropDeadOwners();
         Entry& e = Append();
-        e.object = object;
-        e.type = &typeid(T);
-        e.member = BytesOf(method);
-        if constexpr (std::is_base_of_v<Object, T>) {
-            e.owner = object->Id();
-        }
+        e.key = MemberKey::Of(object, method);
         e.call = [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); };
     }
 
     template <class T, class M> bool RemoveMember(T* object, M method) {
-        const MemberBytes bytes = BytesOf(method);
-        return RemoveFirst([&](const Entry& e) { return Matches<T>(e, object, bytes); });
+        DropDeadOwners();
+        const MemberKey key = MemberKey::Of(object, method);
+        return RemoveFirst([&](const Entry& e) { return e.key.Matches(key); });
     }
 
     template <class T, class M> const Entry* FindMember(T* object, M method) const {
-        const MemberBytes bytes = BytesOf(method);
+        const MemberKey key = MemberKey::Of(object, method);
         for (const Entry& e : entries_) {
-            if (Matches<T>(e, object, bytes)) {
+            if (e.live && e.key.Matches(key)) {
                 return &e;
             }
         }
         return nullptr;
+    }
+
+    // Entries of destroyed subscribers are taken out as the list changes, so a long-lived event does not keep
+    // them for good when it is seldom raised.
+    void DropDeadOwners() {
+        bool dropped = false;
+        for (Entry& e : entries_) {
+            if (e.live && !e.key.Alive()) {
+                Kill(e);
+                dropped = true;
+            }
+        }
+        if (dropped && depth_ == 0) {
+            Compact();
+        }
     }
 
     template <class Pred> bool RemoveFirst(Pred matches) {

@@ -15,7 +15,8 @@ ColliderShape BoxCollider::shape() const {
 }
 
 void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
-    r.Inherit<Collider>().Field("size", &BoxCollider::size);
+    r.Inherit<Collider>();
+    BISTRO_FIELDS(r, size);
     r.Check([](const BoxCollider& b, ValidationReport& report) {
         if (!(b.size.x >= 0.0f && b.size.y >= 0.0f && b.size.z >= 0.0f) ||
             !std::isfinite(b.size.x + b.size.y + b.size.z)) {

@@ -17,10 +17,8 @@ ColliderShape CapsuleCollider::shape() const {
 }
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
-    r.Inherit<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    r.Inherit<Collider>();
+    BISTRO_FIELDS(r, radius, height, direction);
     r.Check([](const CapsuleCollider& c, ValidationReport& report) {
         if (!(c.radius > 0.0f) || !std::isfinite(c.radius) || !(c.height >= 0.0f) || !std::isfinite(c.height)) {
             report.Error("radius must be a positive number and height a number that is not negative");

@@ -91,8 +91,6 @@ void Collider::OnDisable() {
     }
 }
 
-void Collider::Reflect(Reflector<Collider>& r) {
-    r.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
-}
+void Collider::Reflect(Reflector<Collider>& r) { BISTRO_FIELDS(r, isTrigger, center); }
 
 } // namespace bistro

@@ -105,14 +105,8 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
-    r.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("interpolate", &Rigidbody::interpolate)
-        .Field("collisionDetectionMode", &Rigidbody::collisionDetectionMode)
-        .Field("constraints", &Rigidbody::constraints_);
+    BISTRO_FIELDS(r, mass, drag, angularDrag, useGravity, isKinematic, interpolate, collisionDetectionMode);
+    r.Field("constraints", &Rigidbody::constraints_);
     r.Check([](const Rigidbody& b, ValidationReport& report) {
         if (!(b.mass > 0.0f) || !std::isfinite(b.mass)) {
             report.Error("mass must be a positive number");

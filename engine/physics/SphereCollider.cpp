@@ -15,7 +15,8 @@ ColliderShape SphereCollider::shape() const {
 }
 
 void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
-    r.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+    r.Inherit<Collider>();
+    BISTRO_FIELDS(r, radius);
     r.Check([](const SphereCollider& s, ValidationReport& report) {
         if (!(s.radius > 0.0f) || !std::isfinite(s.radius)) {
             report.Error("radius must be a positive number");

@@ -75,12 +75,7 @@ void Camera::OnEnable() { RenderWorld::Of(*this).Add(*this); }
 void Camera::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
 void Camera::Reflect(Reflector<Camera>& r) {
-    r.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("clearFlags", &Camera::clearFlags)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("depth", &Camera::depth);
+    BISTRO_FIELDS(r, fieldOfView, nearClipPlane, farClipPlane, clearFlags, backgroundColor, depth);
     r.Check([](const Camera& c, ValidationReport& report) {
         if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f)) {
             report.Error("fieldOfView must lie between 0 and 180 degrees");

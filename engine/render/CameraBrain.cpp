@@ -123,9 +123,7 @@ void CameraBrain::OnDisable() {
 }
 
 void CameraBrain::Reflect(Reflector<CameraBrain>& r) {
-    r.Field("defaultBlend", &CameraBrain::defaultBlend)
-        .Field("cameraActivatedEvent", &CameraBrain::cameraActivatedEvent)
-        .Field("cameraDeactivatedEvent", &CameraBrain::cameraDeactivatedEvent);
+    BISTRO_FIELDS(r, defaultBlend, cameraActivatedEvent, cameraDeactivatedEvent);
 }
 
 } // namespace bistro

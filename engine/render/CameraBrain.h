@@ -22,9 +22,7 @@ struct CameraBlend {
     /// Seconds of game time; 0 or less cuts.
     float time = 1.0f;
 
-    static void Reflect(Reflector<CameraBlend>& r) {
-        r.Field("style", &CameraBlend::style).Field("time", &CameraBlend::time);
-    }
+    static void Reflect(Reflector<CameraBlend>& r) { BISTRO_FIELDS(r, style, time); }
 };
 
 /// Sits on the main camera and puts it where the live virtual camera says. The live camera is the eligible one with

@@ -30,11 +30,6 @@ void MeshRenderer::OnEnable() { RenderWorld::Of(*this).Add(*this); }
 
 void MeshRenderer::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
-void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
-    r.Field("mesh", &MeshRenderer::mesh)
-        .Field("material", &MeshRenderer::material)
-        .Field("overrideColor", &MeshRenderer::overrideColor)
-        .Field("color", &MeshRenderer::color);
-}
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) { BISTRO_FIELDS(r, mesh, material, overrideColor, color); }
 
 } // namespace bistro

@@ -8,8 +8,6 @@ void OffscreenIndicator::OnEnable() { RenderWorld::Of(*this).Add(*this); }
 
 void OffscreenIndicator::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
-void OffscreenIndicator::Reflect(Reflector<OffscreenIndicator>& r) {
-    r.Field("target", &OffscreenIndicator::target).Field("color", &OffscreenIndicator::color);
-}
+void OffscreenIndicator::Reflect(Reflector<OffscreenIndicator>& r) { BISTRO_FIELDS(r, target, color); }
 
 } // namespace bistro

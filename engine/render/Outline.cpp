@@ -8,6 +8,6 @@ void Outline::OnEnable() { RenderWorld::Of(*this).Add(*this); }
 
 void Outline::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
-void Outline::Reflect(Reflector<Outline>& r) { r.Field("color", &Outline::color).Field("width", &Outline::width); }
+void Outline::Reflect(Reflector<Outline>& r) { BISTRO_FIELDS(r, color, width); }
 
 } // namespace bistro

@@ -81,14 +81,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
-    r.Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("duration", &ParticleSystem::duration)
-        .Field("loop", &ParticleSystem::loop)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("emissionRate", &ParticleSystem::emissionRate);
+    BISTRO_FIELDS(r, playOnAwake, duration, loop, startLifetime, startSpeed, startSize, startColor, emissionRate);
     r.Check([](const ParticleSystem& p, ValidationReport& report) {
         if (!(p.duration > 0.0f) || !(p.startLifetime > 0.0f)) {
             report.Error("duration and startLifetime must be positive");

@@ -30,11 +30,7 @@ void VirtualCamera::OnEnable() {
 void VirtualCamera::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
 void VirtualCamera::Reflect(Reflector<VirtualCamera>& r) {
-    r.Field("priority", &VirtualCamera::priority)
-        .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("follow", &VirtualCamera::follow)
-        .Field("followOffset", &VirtualCamera::followOffset)
-        .Field("fieldOfView", &VirtualCamera::fieldOfView);
+    BISTRO_FIELDS(r, priority, lookAt, follow, followOffset, fieldOfView);
     r.Check([](const VirtualCamera& c, ValidationReport& report) {
         if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f)) {
             report.Error("fieldOfView must lie between 0 and 180 degrees");

@@ -10,10 +10,7 @@ void Volume::OnEnable() { RenderWorld::Of(*this).Add(*this); }
 void Volume::OnDisable() { RenderWorld::Of(*this).Remove(*this); }
 
 void Volume::Reflect(Reflector<Volume>& r) {
-    r.Field("isGlobal", &Volume::isGlobal)
-        .Field("weight", &Volume::weight)
-        .Field("priority", &Volume::priority)
-        .Field("profile", &Volume::profile);
+    BISTRO_FIELDS(r, isGlobal, weight, priority, profile);
     r.Check([](const Volume& v, ValidationReport& report) {
         if (v.profile.depthOfField.size() > 1) {
             report.Error("a profile holds at most one depthOfField effect");

@@ -18,12 +18,7 @@ struct DepthOfField {
     /// Millimetres.
     float focalLength = 50.0f;
 
-    static void Reflect(Reflector<DepthOfField>& r) {
-        r.Field("active", &DepthOfField::active)
-            .Field("focusDistance", &DepthOfField::focusDistance)
-            .Field("aperture", &DepthOfField::aperture)
-            .Field("focalLength", &DepthOfField::focalLength);
-    }
+    static void Reflect(Reflector<DepthOfField>& r) { BISTRO_FIELDS(r, active, focusDistance, aperture, focalLength); }
 };
 
 /// The effects a volume applies. A profile holds an effect when its list has an entry (at most one each):
@@ -32,7 +27,7 @@ struct VolumeProfile {
     /// The depth-of-field effect, when the list has an entry.
     std::vector<DepthOfField> depthOfField;
 
-    static void Reflect(Reflector<VolumeProfile>& r) { r.Field("depthOfField", &VolumeProfile::depthOfField); }
+    static void Reflect(Reflector<VolumeProfile>& r) { BISTRO_FIELDS(r, depthOfField); }
 };
 
 /// A post-processing volume: a global one applies its profile to every camera's view, a local one only inside its

@@ -6,7 +6,7 @@ void Button::OnPointerClick(const PointerEvent& /*event*/) { onClick.Invoke(); }
 
 void Button::Reflect(Reflector<Button>& r) {
     r.Inherit<Selectable>();
-    r.Field("onClick", &Button::onClick).Field("targetGraphic", &Button::targetGraphic);
+    BISTRO_FIELDS(r, onClick, targetGraphic);
 }
 
 } // namespace bistro

@@ -35,11 +35,7 @@ const Canvas& Canvas::rootCanvas() const {
 void Canvas::OnEnable() { world().System<UiSystem>(); }
 
 void Canvas::Reflect(Reflector<Canvas>& r) {
-    r.Field("renderMode", &Canvas::renderMode)
-        .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("worldCamera", &Canvas::worldCamera);
+    BISTRO_FIELDS(r, renderMode, sortingOrder, referenceResolution, matchWidthOrHeight, worldCamera);
     r.Check([](const Canvas& c, ValidationReport& report) {
         if (!(c.referenceResolution.x > 0.0f) || !(c.referenceResolution.y > 0.0f)) {
             report.Error("referenceResolution must be positive");

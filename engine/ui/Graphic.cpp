@@ -2,8 +2,6 @@
 
 namespace bistro {
 
-void Graphic::Reflect(Reflector<Graphic>& r) {
-    r.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
-}
+void Graphic::Reflect(Reflector<Graphic>& r) { BISTRO_FIELDS(r, color, raycastTarget); }
 
 } // namespace bistro

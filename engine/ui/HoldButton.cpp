@@ -57,7 +57,7 @@ void HoldButton::Feed(bool held) {
 
 void HoldButton::Reflect(Reflector<HoldButton>& r) {
     r.Inherit<Selectable>();
-    r.Field("key", &HoldButton::key).Field("buttonName", &HoldButton::buttonName);
+    BISTRO_FIELDS(r, key, buttonName);
     r.Check([](const HoldButton& b, ValidationReport& report) {
         if (b.key == KeyCode::None && b.buttonName.empty()) {
             report.Error("a hold button needs a key or a buttonName");

@@ -14,11 +14,8 @@ void Image::SetFillAmount(float amount) {
 
 void Image::Reflect(Reflector<Image>& r) {
     r.Inherit<Graphic>();
-    r.Field("imageType", &Image::imageType)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Field("fillAmount", &Image::fillAmount_);
+    BISTRO_FIELDS(r, imageType, fillMethod, fillOrigin, fillClockwise);
+    r.Field("fillAmount", &Image::fillAmount_);
     r.Check([](const Image& image, ValidationReport& report) {
         if (!(image.fillAmount_ >= 0.0f && image.fillAmount_ <= 1.0f)) {
             report.Error("fillAmount must lie between 0 and 1");

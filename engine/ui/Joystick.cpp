@@ -99,10 +99,7 @@ void Joystick::Feed(Vec2 value) {
 
 void Joystick::Reflect(Reflector<Joystick>& r) {
     r.Inherit<Selectable>();
-    r.Field("horizontalAxis", &Joystick::horizontalAxis)
-        .Field("verticalAxis", &Joystick::verticalAxis)
-        .Field("radius", &Joystick::radius)
-        .Field("knob", &Joystick::knob);
+    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, radius, knob);
     r.Check([](const Joystick& j, ValidationReport& report) {
         if (!(j.radius > 0.0f) || !std::isfinite(j.radius)) {
             report.Error("radius must be a positive number");

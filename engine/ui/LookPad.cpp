@@ -61,10 +61,7 @@ void LookPad::Look(Vec2 pixels) {
 
 void LookPad::Reflect(Reflector<LookPad>& r) {
     r.Inherit<Selectable>();
-    r.Field("horizontalAxis", &LookPad::horizontalAxis)
-        .Field("verticalAxis", &LookPad::verticalAxis)
-        .Field("lookScale", &LookPad::lookScale)
-        .Field("pinchScale", &LookPad::pinchScale);
+    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, lookScale, pinchScale);
     r.Check([](const LookPad& p, ValidationReport& report) {
         if (!std::isfinite(p.lookScale) || !std::isfinite(p.pinchScale)) {
             report.Error("lookScale and pinchScale must be numbers");

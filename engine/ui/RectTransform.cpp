@@ -31,11 +31,7 @@ std::optional<Rect> RectTransform::ScreenRect() const {
 }
 
 void RectTransform::Reflect(Reflector<RectTransform>& r) {
-    r.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+    BISTRO_FIELDS(r, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
 
 // ---- layout -------------------------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ void Selectable::ReleaseAll() {
 
 void Selectable::OnDisable() { ReleaseAll(); }
 
-void Selectable::Reflect(Reflector<Selectable>& r) { r.Field("interactable", &Selectable::interactable); }
+void Selectable::Reflect(Reflector<Selectable>& r) { BISTRO_FIELDS(r, interactable); }
 
 Selectable* Selectable::HandlerOf(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent()) {

@@ -110,14 +110,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::Reflect(Reflector<Slider>& r) {
     r.Inherit<Selectable>();
-    r.Field("minValue", &Slider::minValue)
-        .Field("maxValue", &Slider::maxValue)
-        .Field("wholeNumbers", &Slider::wholeNumbers)
-        .Field("direction", &Slider::direction)
-        .Field("value", &Slider::value_)
-        .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect)
-        .Field("onValueChanged", &Slider::onValueChanged);
+    BISTRO_FIELDS(r, minValue, maxValue, wholeNumbers, direction);
+    r.Field("value", &Slider::value_);
+    BISTRO_FIELDS(r, fillRect, handleRect, onValueChanged);
 }
 
 } // namespace bistro

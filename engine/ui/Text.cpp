@@ -6,7 +6,7 @@ namespace bistro {
 
 void Text::Reflect(Reflector<Text>& r) {
     r.Inherit<Graphic>();
-    r.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+    BISTRO_FIELDS(r, text, fontSize, alignment);
     r.Check([](const Text& t, ValidationReport& report) {
         if (t.fontSize <= 0) {
             report.Error("fontSize must be positive");

@@ -27,7 +27,8 @@ void Toggle::ShowGraphic() {
 
 void Toggle::Reflect(Reflector<Toggle>& r) {
     r.Inherit<Selectable>();
-    r.Field("isOn", &Toggle::isOn_).Field("graphic", &Toggle::graphic).Field("onValueChanged", &Toggle::onValueChanged);
+    r.Field("isOn", &Toggle::isOn_);
+    BISTRO_FIELDS(r, graphic, onValueChanged);
 }
 
 } // namespace bistro

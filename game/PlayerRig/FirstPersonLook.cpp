@@ -10,11 +10,7 @@ constexpr float kMaxPitch = 90.0f;
 const Vec3 kViewOnBody{0.0f, 1.7f, -0.5f};
 } // namespace
 
-void FirstPersonLook::Reflect(Reflector<FirstPersonLook>& r) {
-    r.Field("character", &FirstPersonLook::character)
-        .Field("sensitivity", &FirstPersonLook::sensitivity)
-        .Field("smoothing", &FirstPersonLook::smoothing);
-}
+void FirstPersonLook::Reflect(Reflector<FirstPersonLook>& r) { BISTRO_FIELDS(r, character, sensitivity, smoothing); }
 
 void FirstPersonLook::LookAngles(Vec2 angles) {
     velocity = Vec2{angles.x, Mathf::Clamp(angles.y, -kMaxPitch, kMaxPitch)};

@@ -9,27 +9,25 @@
 namespace bistro {
 
 size_t FirstPersonMovement::SpeedOverrides::Count() const {
-    size_t n = 0;
-    for (const Entry& e : entries_) {
-        n += Object::Resolve(e.owner) ? 1 : 0;
-    }
-    return n;
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.key.Alive(); }));
 }
 
 std::optional<float> FirstPersonMovement::SpeedOverrides::Speed() const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if (Object::Resolve(it->owner)) {
+        if (it->key.Alive()) {
             return it->speed();
         }
     }
     return std::nullopt;
 }
 
+void FirstPersonMovement::SpeedOverrides::DropDeadOwners() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.key.Alive(); });
+}
+
 void FirstPersonMovement::Reflect(Reflector<FirstPersonMovement>& r) {
-    r.Field("speed", &FirstPersonMovement::speed)
-        .Field("canRun", &FirstPersonMovement::canRun)
-        .Field("runSpeed", &FirstPersonMovement::runSpeed)
-        .Field("runningKey", &FirstPersonMovement::runningKey);
+    BISTRO_FIELDS(r, speed, canRun, runSpeed, runningKey);
 }
 
 void FirstPersonMovement::Awake() {

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/MemberKey.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/KeyCode.h"
@@ -24,19 +22,21 @@ class FirstPersonMovement : public Component {
 public:
     /// An ordered list of speed functions other components put in to slow or speed the body; the one added last
     /// decides. Each entry keeps the identity of the object and member function that supplied it, so an owner can
-    /// find and take out its own entry. An entry whose owner has been destroyed no longer counts.
+    /// find and take out its own entry. An entry whose owner has been destroyed no longer counts and is dropped; a new
+    /// object at the owner's old address never matches it.
     class SpeedOverrides {
     public:
         /// Appends object->method; adding the same pair twice adds two entries.
         template <class T> void Add(T* object, float (T::*method)() const) {
-            entries_.push_back(Entry{object->Id(), object, &typeid(T), BytesOf(method),
-                                     [object, method] { return (object->*method)(); }});
+            DropDeadOwners();
+            entries_.push_back(Entry{MemberKey::Of(object, method), [object, method] { return (object->*method)(); }});
         }
         /// Removes the latest entry for object->method; false when there is none.
         template <class T> bool Remove(T* object, float (T::*method)() const) {
-            const MemberBytes bytes = BytesOf(method);
+            DropDeadOwners();
+            const MemberKey key = MemberKey::Of(object, method);
             for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-                if (it->object == object && *it->type == typeid(T) && it->member == bytes) {
+                if (it->key.Matches(key)) {
                     entries_.erase(std::next(it).base());
                     return true;
                 }
@@ -45,13 +45,8 @@ public:
         }
         /// True when the list holds an entry for object->method.
         template <class T> bool Contains(T* object, float (T::*method)() const) const {
-            const MemberBytes bytes = BytesOf(method);
-            for (const Entry& e : entries_) {
-                if (e.object == object && *e.type == typeid(T) && e.member == bytes) {
-                    return true;
-                }
-            }
-            return false;
+            const MemberKey key = MemberKey::Of(object, method);
+            return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key.Matches(key); });
         }
         /// Entries whose owner is alive.
         size_t Count() const;
@@ -59,20 +54,12 @@ public:
         std::optional<float> Speed() const;
 
     private:
-        using MemberBytes = std::array<unsigned char, 32>;
         struct Entry {
-            ObjectId owner;
-            const void* object = nullptr;
-            const std::type_info* type = nullptr;
-            MemberBytes member{};
+            MemberKey key;
             std::function<float()> speed;
         };
-        template <class M> static MemberBytes BytesOf(M method) {
-            static_assert(sizeof(M) <= sizeof(MemberBytes), "member function pointer larger than expected");
-            MemberBytes bytes{};
-            std::memcpy(bytes.data(), &method, sizeof(M));
-            return bytes;
-        }
+        /// Takes out the entries of destroyed owners.
+        void DropDeadOwners();
         std::vector<Entry> entries_;
     };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Outline.h"
@@ -25,25 +26,17 @@ void SwitchOutline(const Ref<Outline>& outline, bool on) {
 } // namespace
 
 void AHoverControl::Reflect(Reflector<AHoverControl>& r) {
-    r.Field("pickableMask", &AHoverControl::pickableMask)
-        .Field("placeableMask", &AHoverControl::placeableMask)
-        .Field("raycastDistance", &AHoverControl::raycastDistance)
-        .Field("hoverItemDetail", &AHoverControl::hoverItemDetail);
+    BISTRO_FIELDS(r, pickableMask, placeableMask, raycastDistance, hoverItemDetail);
     r.Check([](const AHoverControl& hover, ValidationReport& report) {
-        if (!hover.hoverItemDetail) {
-            report.Error("hoverItemDetail is not set; the hover label cannot name anything");
-        }
+        CheckSet(hover, hover.hoverItemDetail, report, "the hover label cannot name anything");
     });
 }
 
 void AHoverControl::Awake() { instance_ = Ref<AHoverControl>(this); }
 
 void AHoverControl::SetLabel(const std::string& text) {
-    if (Text* label = hoverItemDetail.Get()) {
-        label->text = text;
-    } else if (!warnedNoLabel_) {
-        warnedNoLabel_ = true;
-        Log::Warning("AHoverControl: hoverItemDetail is not set");
+    if (Present(*this, hoverItemDetail)) {
+        hoverItemDetail->text = text;
     }
 }
 

@@ -56,7 +56,6 @@ private:
     void HoverNothing(ATouchControl* touch);
 
     static inline Ref<AHoverControl> instance_;
-    bool warnedNoLabel_ = false;
 };
 
 } // namespace bistro

@@ -14,9 +14,7 @@ public:
     /// The fill of the customer's food-waiting bar, mirrored by the HUD bar.
     Ref<Image> foodWaitingBarFill;
 
-    static void Reflect(Reflector<AIController>& r) {
-        r.Field("foodWaitingBarFill", &AIController::foodWaitingBarFill);
-    }
+    static void Reflect(Reflector<AIController>& r) { BISTRO_FIELDS(r, foodWaitingBarFill); }
 };
 
 } // namespace bistro

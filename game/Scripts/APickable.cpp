@@ -1,5 +1,6 @@
 #include "game/Scripts/APickable.h"
 
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,25 +12,12 @@
 namespace bistro {
 
 void APickable::Reflect(Reflector<APickable>& r) {
-    r.Field("hoverItemType", &APickable::hoverItemType)
-        .Field("pickableItemType", &APickable::pickableItemType)
-        .Field("pickableOutline", &APickable::pickableOutline)
-        .Field("pickableRigidbody", &APickable::pickableRigidbody)
-        .Field("pickableBoxCollider", &APickable::pickableBoxCollider)
-        .Field("pickableItemName", &APickable::pickableItemName)
-        .Field("currentAssignedSlot", &APickable::currentAssignedSlot)
-        .Field("isPlacedOnSlot", &APickable::isPlacedOnSlot)
-        .Field("isPickedUp", &APickable::isPickedUp);
+    BISTRO_FIELDS(r, hoverItemType, pickableItemType, pickableOutline, pickableRigidbody, pickableBoxCollider,
+                  pickableItemName, currentAssignedSlot, isPlacedOnSlot, isPickedUp);
     r.Check([](const APickable& item, ValidationReport& report) {
-        if (!item.pickableOutline) {
-            report.Error("pickableOutline is not set");
-        }
-        if (!item.pickableRigidbody) {
-            report.Error("pickableRigidbody is not set");
-        }
-        if (!item.pickableBoxCollider) {
-            report.Error("pickableBoxCollider is not set");
-        }
+        CheckSet(item, item.pickableOutline, report);
+        CheckSet(item, item.pickableRigidbody, report);
+        CheckSet(item, item.pickableBoxCollider, report);
         if (const APlaceableSlot* slot = item.currentAssignedSlot.Get(); slot && !slot->isOccupiedSlot) {
             report.Error("currentAssignedSlot names a slot whose isOccupiedSlot is false");
         }

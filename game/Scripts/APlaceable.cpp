@@ -1,5 +1,6 @@
 #include "game/Scripts/APlaceable.h"
 
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Outline.h"
@@ -8,19 +9,12 @@
 namespace bistro {
 
 void APlaceable::Reflect(Reflector<APlaceable>& r) {
-    r.Field("hoverItemType", &APlaceable::hoverItemType)
-        .Field("placeableOutline", &APlaceable::placeableOutline)
-        .Field("palceableItemName", &APlaceable::palceableItemName)
-        .Field("placeableBoxCollider", &APlaceable::placeableBoxCollider)
-        .Field("currentSlot", &APlaceable::currentSlot)
-        .Field("isPlaced", &APlaceable::isPlaced);
+    BISTRO_FIELDS(r, hoverItemType, placeableOutline, palceableItemName, placeableBoxCollider, currentSlot, isPlaced);
     r.Check([](const APlaceable& surface, ValidationReport& report) {
-        if (!surface.placeableOutline) {
-            report.Error("placeableOutline is not set");
-        }
+        CheckSet(surface, surface.placeableOutline, report);
         for (size_t i = 0; i < surface.currentSlot.size(); ++i) {
             if (!surface.currentSlot[i]) {
-                report.Error("currentSlot[" + std::to_string(i) + "] is not set");
+                report.Error(FieldName(surface, &surface.currentSlot) + "[" + std::to_string(i) + "] is not set");
             }
         }
     });

@@ -2,18 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "game/Scripts/APickable.h"
 
 namespace bistro {
 
 void APlaceableSlot::Reflect(Reflector<APlaceableSlot>& r) {
-    r.Field("currentSlotLocation", &APlaceableSlot::currentSlotLocation)
-        .Field("isOccupiedSlot", &APlaceableSlot::isOccupiedSlot);
+    BISTRO_FIELDS(r, currentSlotLocation, isOccupiedSlot);
     r.Check([](const APlaceableSlot& slot, ValidationReport& report) {
-        if (!slot.currentSlotLocation) {
-            report.Error("currentSlotLocation is not set; no item can be put into this slot");
-        }
+        CheckSet(slot, slot.currentSlotLocation, report, "no item can be put into this slot");
         // An occupied slot must be the one an item names, or it could never be freed (nor used) again.
         if (!slot.isOccupiedSlot) {
             return;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,15 +22,10 @@ namespace bistro {
 BISTRO_ON_NEW_RUN([] { ATouchControl::ResetForNewRun(); });
 
 void ATouchControl::Reflect(Reflector<ATouchControl>& r) {
-    r.Field("pickableMask", &ATouchControl::pickableMask)
-        .Field("placeableMask", &ATouchControl::placeableMask)
-        .Field("raycastDistance", &ATouchControl::raycastDistance)
-        .Field("mainCamera", &ATouchControl::mainCamera);
-    r.Method("OnTouch", &ATouchControl::OnTouch);
+    BISTRO_FIELDS(r, pickableMask, placeableMask, raycastDistance, mainCamera);
+    BISTRO_METHODS(r, OnTouch);
     r.Check([](const ATouchControl& touch, ValidationReport& report) {
-        if (!touch.mainCamera) {
-            report.Error("mainCamera is not set; touches cannot be cast");
-        }
+        CheckSet(touch, touch.mainCamera, report, "touches cannot be cast");
     });
 }
 
@@ -59,10 +55,10 @@ bool ATouchControl::TapEnded(TouchPhase phase) {
 
 void ATouchControl::FixedUpdate() {
     GameManager* hub = GameManager::instance();
-    AHoverControl* hover = hub ? hub->hoverControl.Get() : nullptr;
-    if (!hover) {
-        WarnOnce(warnedNoHub_, "ATouchControl: no GameManager with a hoverControl in the scene");
+    if (!hub) {
+        WarnOnce(warnedNoHub_, "ATouchControl: no GameManager in the scene");
     }
+    AHoverControl* hover = hub && Present(*hub, hub->hoverControl) ? hub->hoverControl.Get() : nullptr;
     if (!hover || !hover->isHovering) {
         touchIsOutOfRange = true;
         return;
@@ -70,11 +66,10 @@ void ATouchControl::FixedUpdate() {
     if (Input::touchCount() == 0) {
         return;
     }
-    Camera* camera = mainCamera.Get();
-    if (!camera) {
-        WarnOnce(warnedNoCamera_, "ATouchControl: mainCamera is not set");
+    if (!Present(*this, mainCamera)) {
         return;
     }
+    Camera* camera = mainCamera.Get();
     const Touch touch = Input::GetTouch(0);
     const Ray ray = camera->ScreenPointToRay(Vec3{touch.position.x, touch.position.y, 0.0f});
     RaycastHit hit;
@@ -106,11 +101,10 @@ void ATouchControl::FixedUpdate() {
 
 void ATouchControl::Pick(GameManager& hub, AHoverControl& hover) {
     APickable* item = hover.currentPickable.Get();
-    Transform* hand = hub.pickedItemLocation.Get();
-    if (!hand) {
-        WarnOnce(warnedNoHand_, "ATouchControl: GameManager.pickedItemLocation is not set; nothing can be picked");
+    if (!Present(hub, hub.pickedItemLocation, "nothing can be picked")) {
         return;
     }
+    Transform* hand = hub.pickedItemLocation.Get();
     Transform& held = item->transform();
     held.SetParent(hand);
     held.SetPosition(hand->position());
@@ -140,11 +134,10 @@ void ATouchControl::Place(AHoverControl& hover) {
     APickable* item = currentPickedItem.Get();
     APlaceable* surface = currentPlacedItem.Get();
     APlaceableSlot* slot = surface->FirstFreeSlot();
-    Transform* location = slot->currentSlotLocation.Get();
-    if (!location) {
-        WarnOnce(warnedNoSlotLocation_, "ATouchControl: a slot has no currentSlotLocation; the item stays in the hand");
+    if (!Present(*slot, slot->currentSlotLocation, "the item stays in the hand")) {
         return;
     }
+    Transform* location = slot->currentSlotLocation.Get();
     Transform& held = item->transform();
     held.SetPosition(location->position());
     held.SetRotation(location->rotation());

@@ -56,14 +56,11 @@ private:
     void Pick(GameManager& hub, AHoverControl& hover);
     /// The held item goes into the first free slot of the hovered surface; nothing when the surface is full.
     void Place(AHoverControl& hover);
-    /// One warning per kind of missing scene reference, not one per physics step.
+    /// One warning for a scene without a hub, not one per physics step (missing fields warn through Present).
     void WarnOnce(bool& warned, const char* text);
 
     static inline Ref<ATouchControl> instance_;
     bool warnedNoHub_ = false;
-    bool warnedNoCamera_ = false;
-    bool warnedNoHand_ = false;
-    bool warnedNoSlotLocation_ = false;
 };
 
 } // namespace bistro

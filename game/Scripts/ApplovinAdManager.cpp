@@ -35,18 +35,10 @@ std::string TextOf(const ApplovinAdManager::EventValue& value) {
 BISTRO_ON_NEW_RUN([] { ApplovinAdManager::ResetForNewRun(); });
 
 void ApplovinAdManager::Reflect(Reflector<ApplovinAdManager>& r) {
-    r.Field("InterstitialAdUnitId", &ApplovinAdManager::InterstitialAdUnitId)
-        .Field("RewardedAdUnitId", &ApplovinAdManager::RewardedAdUnitId)
-        .Field("BannerAdUnitId", &ApplovinAdManager::BannerAdUnitId)
-        .Field("MRecAdUnitId", &ApplovinAdManager::MRecAdUnitId)
-        .Field("AppOpenAdUnitId", &ApplovinAdManager::AppOpenAdUnitId)
-        .Field("BannerColor", &ApplovinAdManager::BannerColor);
-    r.Method("ShowInterstitial", &ApplovinAdManager::ShowInterstitial)
-        .Method("ShowAppOpenAdIfReady", &ApplovinAdManager::ShowAppOpenAdIfReady)
-        .Method("ToggleBannerVisibility", &ApplovinAdManager::ToggleBannerVisibility)
-        .Method("HideBannerAd", &ApplovinAdManager::HideBannerAd)
-        .Method("LoadInterstitial", &ApplovinAdManager::LoadInterstitial)
-        .Method("LoadRewardedAd", &ApplovinAdManager::LoadRewardedAd);
+    BISTRO_FIELDS(r, InterstitialAdUnitId, RewardedAdUnitId, BannerAdUnitId, MRecAdUnitId, AppOpenAdUnitId,
+                  BannerColor);
+    BISTRO_METHODS(r, ShowInterstitial, ShowAppOpenAdIfReady, ToggleBannerVisibility, HideBannerAd, LoadInterstitial,
+                   LoadRewardedAd);
 }
 
 AdService* ApplovinAdManager::Service(const char* step) {

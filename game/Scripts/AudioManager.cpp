@@ -2,16 +2,15 @@
 
 #include "engine/core/Statics.h"
 #include "engine/core/World.h"
+#include "engine/data/Present.h"
 
 namespace bistro {
 
 BISTRO_ON_NEW_RUN([] { AudioManager::ResetForNewRun(); });
 
 void AudioManager::Reflect(Reflector<AudioManager>& r) {
-    r.Field("gameplayMusic", &AudioManager::gameplayMusic)
-        .Field("buttonSound", &AudioManager::buttonSound)
-        .Field("pourDrinkSound", &AudioManager::pourDrinkSound);
-    r.Method("PlayButtonSound", &AudioManager::PlayButtonSound);
+    BISTRO_FIELDS(r, gameplayMusic, buttonSound, pourDrinkSound);
+    BISTRO_METHODS(r, PlayButtonSound);
 }
 
 void AudioManager::Awake() {
@@ -24,8 +23,8 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::PlayButtonSound() {
-    if (AudioSource* sound = buttonSound.Get()) {
-        sound->Play();
+    if (Present(*this, buttonSound)) {
+        buttonSound->Play();
     }
 }
 

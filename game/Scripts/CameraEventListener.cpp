@@ -13,8 +13,7 @@ std::string NameOf(const VirtualCamera* cam) { return cam ? cam->gameObject().na
 } // namespace
 
 void CameraEventListener::Reflect(Reflector<CameraEventListener>& r) {
-    r.Method("OnCameraActivated", &CameraEventListener::OnCameraActivated)
-        .Method("OnCameraDeactivated", &CameraEventListener::OnCameraDeactivated);
+    BISTRO_METHODS(r, OnCameraActivated, OnCameraDeactivated);
 }
 
 void CameraEventListener::OnCameraActivated(CameraBrain* /*mixer*/, VirtualCamera* cam) {

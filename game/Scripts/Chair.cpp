@@ -1,5 +1,7 @@
 #include "game/Scripts/Chair.h"
 
+#include "engine/data/Present.h"
+
 #include "engine/data/Validation.h"
 #include "game/Scripts/DirtyUtensilOnTable.h"
 #include "game/Scripts/Seat.h"
@@ -9,22 +11,20 @@ namespace bistro {
 void Chair::Reflect(Reflector<Chair>& r) {
     BISTRO_FIELDS(r, seatNumber, chairDestination, sitLocation, currentSeat, dirtyUtensil);
     r.Check([](const Chair& chair, ValidationReport& report) {
-        if (!chair.sitLocation) {
-            report.Error("sitLocation is not set; a customer would have no place to sit");
-        }
+        CheckSet(chair, chair.sitLocation, report, "a customer would have no place to sit");
         if (const Seat* seat = chair.currentSeat.Get()) {
             if (seat->parentChairOfSeat.Get() != &chair) {
                 report.Error("currentSeat names a seat whose parentChairOfSeat is another chair");
             }
         } else {
-            report.Error("currentSeat is not set; a seated customer would have no order point");
+            CheckSet(chair, chair.currentSeat, report, "a seated customer would have no order point");
         }
         if (const GameObject* utensil = chair.dirtyUtensil.Get()) {
             if (utensil->GetComponent<DirtyUtensilOnTable>() == nullptr) {
                 report.Error("dirtyUtensil carries no DirtyUtensilOnTable");
             }
         } else {
-            report.Error("dirtyUtensil is not set");
+            CheckSet(chair, chair.dirtyUtensil, report);
         }
     });
 }

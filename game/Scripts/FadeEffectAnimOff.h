@@ -11,7 +11,7 @@ public:
     /// Switches its own object off (the clip event at the end of "FadeEffect").
     void DisableSelf();
 
-    static void Reflect(Reflector<FadeEffectAnimOff>& r) { r.Method("DisableSelf", &FadeEffectAnimOff::DisableSelf); }
+    static void Reflect(Reflector<FadeEffectAnimOff>& r) { BISTRO_METHODS(r, DisableSelf); }
 };
 
 } // namespace bistro

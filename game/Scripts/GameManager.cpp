@@ -6,6 +6,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/TextForm.h"
 #include "engine/core/World.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
@@ -38,8 +39,9 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
                   cookTrigger, drinkTrigger, cleanTrigger, mainMenuCamera, mainPlayer, gameTables);
     BISTRO_METHODS(r, NowGiveUserNewTable);
     r.Check([](const GameManager& gm, ValidationReport& report) {
-        if (gm.menu.size() != kMenuSize) {
-            report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs " +
+        // Every menu id 0..13 needs its entry; entries past them are allowed (no order draws them).
+        if (gm.menu.size() < kMenuSize) {
+            report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs at least " +
                          ToText(kMenuSize) + " (menu ids 0..13)");
         }
         for (size_t i = 0; i < gm.menu.size(); ++i) {
@@ -54,17 +56,17 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
 void GameManager::Awake() { instance_ = Ref<GameManager>(this); }
 
 void GameManager::Start() {
-    if (FirstPersonLook* look = lookScript.Get()) {
-        look->LookAngles(kInitLookAngles);
-    } else {
-        Log::Warning("GameManager: lookScript is not set");
+    if (Present(*this, lookScript)) {
+        lookScript->LookAngles(kInitLookAngles);
     }
     ShowUnlockedTables(false);
 }
 
 void GameManager::IncreaseThePlayerLevel() {
     Data::PlayerLevel(Data::PlayerLevel() + 1);
-    if (UIManager* ui = UIManager::instance(); ui && ui->playerLevelText) {
+    if (UIManager* ui = UIManager::instance(); !ui) {
+        Log::Warning("GameManager: no UIManager in the scene; the new level is not shown");
+    } else if (Present(*ui, ui->playerLevelText)) {
         ui->playerLevelText->text = ToText(Data::PlayerLevel() + 1);
     }
     Invoke("NowGiveUserNewTable", 1.0f);
@@ -76,9 +78,11 @@ void GameManager::ShowUnlockedTables(bool log) {
     // A saved level beyond the tables there are shows them all and reads no entry past the list.
     const int count = std::min(Data::PlayerLevel(), static_cast<int>(gameTables.size()));
     for (int i = 0; i < count; ++i) {
-        if (GameObject* table = gameTables[static_cast<size_t>(i)].Get()) {
-            table->SetActive(true);
+        // A missing table is skipped with a warning: the unlock line is only for a table that was switched on.
+        if (!PresentAt(*this, gameTables, static_cast<size_t>(i))) {
+            continue;
         }
+        gameTables[static_cast<size_t>(i)]->SetActive(true);
         if (log) {
             Log::Info("Increasing player level" + ToText(i));
         }
@@ -86,12 +90,12 @@ void GameManager::ShowUnlockedTables(bool log) {
 }
 
 void GameManager::PlayerInitLocation() {
-    if (FirstPersonLook* look = lookScript.Get()) {
-        look->ResetPlayerPosition();
-        look->LookAngles(kInitLookAngles);
+    if (Present(*this, lookScript)) {
+        lookScript->ResetPlayerPosition();
+        lookScript->LookAngles(kInitLookAngles);
     }
-    if (Transform* body = playerLocation.Get()) {
-        body->SetPosition(kPlayerInitPosition);
+    if (Present(*this, playerLocation)) {
+        playerLocation->SetPosition(kPlayerInitPosition);
     }
 }
 

@@ -13,9 +13,7 @@ constexpr int kRandomRewardMin = 500;
 constexpr int kRandomRewardEnd = 1500; // excluded
 } // namespace
 
-void Rewards::Reflect(Reflector<Rewards>& r) {
-    r.Method("GetReward", &Rewards::GetReward).Method("GetRewardRandom", &Rewards::GetRewardRandom);
-}
+void Rewards::Reflect(Reflector<Rewards>& r) { BISTRO_METHODS(r, GetReward, GetRewardRandom); }
 
 void Rewards::GetReward(int rewardAmount) {
     Data::SoftCurreny(Data::SoftCurreny() + static_cast<float>(rewardAmount));

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TextForm.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "engine/ui/Text.h"
 #include "game/Scripts/Chair.h"
@@ -63,9 +64,7 @@ void Seat::Reflect(Reflector<Seat>& r) {
                          ToText(static_cast<int>(seat.customerOrderOnTableFood.size())) +
                          " entries; it needs at least 8, one per food id");
         }
-        if (!seat.parentChairOfSeat) {
-            report.Error("parentChairOfSeat is not set");
-        }
+        CheckSet(seat, seat.parentChairOfSeat, report);
     });
 }
 

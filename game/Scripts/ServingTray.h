@@ -15,7 +15,7 @@ public:
     /// The tray's item objects, indexed by menu id.
     std::vector<Ref<GameObject>> servingTrayDrink;
 
-    static void Reflect(Reflector<ServingTray>& r) { r.Field("servingTrayDrink", &ServingTray::servingTrayDrink); }
+    static void Reflect(Reflector<ServingTray>& r) { BISTRO_FIELDS(r, servingTrayDrink); }
 };
 
 } // namespace bistro

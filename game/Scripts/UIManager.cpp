@@ -9,6 +9,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/TextForm.h"
 #include "engine/core/World.h"
+#include "engine/data/Present.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/Validation.h"
 #include "engine/tween/Tween.h"
@@ -43,10 +44,11 @@ float VolumeToDecibels(float volume) {
     return 20.0f * std::log10(volume);
 }
 
-void CheckOrderLines(const std::vector<Ref<Text>>& labels, const char* field, ValidationReport& report) {
-    if (labels.size() != kOrderLines) {
-        report.Error(std::string(field) + " has " + ToText(static_cast<int>(labels.size())) + " labels; it needs " +
-                     ToText(kOrderLines) + " (a drink line and a food line)");
+// A sheet shows a drink line and a food line; labels past those two stay as the scene has them.
+void CheckOrderLines(const UIManager& ui, const std::vector<Ref<Text>>& labels, ValidationReport& report) {
+    if (labels.size() < kOrderLines) {
+        report.Error(FieldName(ui, &labels) + " has " + ToText(static_cast<int>(labels.size())) +
+                     " labels; it needs at least " + ToText(kOrderLines) + " (a drink line and a food line)");
     }
 }
 
@@ -58,86 +60,25 @@ BISTRO_ON_NEW_RUN([] {
 });
 
 void UIManager::Reflect(Reflector<UIManager>& r) {
-    r.Field("notificationObject", &UIManager::notificationObject)
-        .Field("notificationText", &UIManager::notificationText)
-        .Field("movementUI", &UIManager::movementUI)
-        .Field("takeOrderPanel", &UIManager::takeOrderPanel)
-        .Field("cookingPanel", &UIManager::cookingPanel)
-        .Field("cleaningDonePanel", &UIManager::cleaningDonePanel)
-        .Field("gameplayPanel", &UIManager::gameplayPanel)
-        .Field("customerReviewPanel", &UIManager::customerReviewPanel)
-        .Field("mainMenuPanel", &UIManager::mainMenuPanel)
-        .Field("loadingPanel", &UIManager::loadingPanel)
-        .Field("dailyRewardPanel", &UIManager::dailyRewardPanel)
-        .Field("settingPanel", &UIManager::settingPanel)
-        .Field("exitPanel", &UIManager::exitPanel)
-        .Field("pausePanel", &UIManager::pausePanel)
-        .Field("fadeEffectAnimation", &UIManager::fadeEffectAnimation)
-        .Field("reticle", &UIManager::reticle)
-        .Field("pauseButton", &UIManager::pauseButton)
-        .Field("orderID", &UIManager::orderID)
-        .Field("orderName", &UIManager::orderName)
-        .Field("orderPrice", &UIManager::orderPrice)
-        .Field("orderQuantity", &UIManager::orderQuantity)
-        .Field("orderTotalPrice", &UIManager::orderTotalPrice)
-        .Field("orderTakingData", &UIManager::orderTakingData)
-        .Field("orderPreparingData", &UIManager::orderPreparingData)
-        .Field("orderServingData", &UIManager::orderServingData)
-        .Field("wrongOrderData", &UIManager::wrongOrderData)
-        .Field("waitForYourTurnData", &UIManager::waitForYourTurnData)
-        .Field("takeOrderButton", &UIManager::takeOrderButton)
-        .Field("serveOrderButton", &UIManager::serveOrderButton)
-        .Field("cleanDishesData", &UIManager::cleanDishesData)
-        .Field("userCleaningDishesData", &UIManager::userCleaningDishesData)
-        .Field("ratingData", &UIManager::ratingData)
-        .Field("droppedRatingData", &UIManager::droppedRatingData)
-        .Field("collectUtensilData", &UIManager::collectUtensilData)
-        .Field("drinkOrderUI", &UIManager::drinkOrderUI)
-        .Field("foodOrderUI", &UIManager::foodOrderUI)
-        .Field("displayCurrentTakedOrder", &UIManager::displayCurrentTakedOrder)
-        .Field("softCurrencyBG", &UIManager::softCurrencyBG)
-        .Field("xpBG", &UIManager::xpBG)
-        .Field("ratingBar", &UIManager::ratingBar)
-        .Field("mainCustomerWaitingBar", &UIManager::mainCustomerWaitingBar)
-        .Field("drinkReadyToggle", &UIManager::drinkReadyToggle)
-        .Field("foodReadyToggle", &UIManager::foodReadyToggle)
-        .Field("currentDrinkToPrepare", &UIManager::currentDrinkToPrepare)
-        .Field("currentFoodToPrepare", &UIManager::currentFoodToPrepare)
-        .Field("currentDrinkStepDetail", &UIManager::currentDrinkStepDetail)
-        .Field("currentFoodStepDetail", &UIManager::currentFoodStepDetail)
-        .Field("userCurrency", &UIManager::userCurrency)
-        .Field("finalTotalEarningText", &UIManager::finalTotalEarningText)
-        .Field("customerTip", &UIManager::customerTip)
-        .Field("currentcustomerTipText", &UIManager::currentcustomerTipText)
-        .Field("playerLevelText", &UIManager::playerLevelText)
-        .Field("xpBar", &UIManager::xpBar)
-        .Field("gameAudioMixer", &UIManager::gameAudioMixer)
-        .Field("musicSlider", &UIManager::musicSlider)
-        .Field("soundSlider", &UIManager::soundSlider)
-        .Field("globalVolume", &UIManager::globalVolume)
-        .Field("gameStartCutscene", &UIManager::gameStartCutscene);
-    r.Method("PlayButton", &UIManager::PlayButton)
-        .Method("PauseButton", &UIManager::PauseButton)
-        .Method("ResumeButton", &UIManager::ResumeButton)
-        .Method("HomeButton", &UIManager::HomeButton)
-        .Method("RestartButton", &UIManager::RestartButton)
-        .Method("SettingOpenButton", &UIManager::SettingOpenButton)
-        .Method("SettingCloseButton", &UIManager::SettingCloseButton)
-        .Method("OnDailyRewardPanel", &UIManager::OnDailyRewardPanel)
-        .Method("OffDailyRewardPanel", &UIManager::OffDailyRewardPanel)
-        .Method("ExitOpenButton", &UIManager::ExitOpenButton)
-        .Method("ExitNoButton", &UIManager::ExitNoButton)
-        .Method("ExitYesButton", &UIManager::ExitYesButton)
-        .Method("GetFreeCurrencyButton", &UIManager::GetFreeCurrencyButton)
-        .Method("OnMusicSlider", &UIManager::OnMusicSlider)
-        .Method("OnSoundSlider", &UIManager::OnSoundSlider)
-        .Method("OnGameStartCutsceneEnd", &UIManager::OnGameStartCutsceneEnd)
-        .Method("LoadTheGameplay", &UIManager::LoadTheGameplay);
+    BISTRO_FIELDS(r, notificationObject, notificationText, movementUI, takeOrderPanel, cookingPanel, cleaningDonePanel,
+                  gameplayPanel, customerReviewPanel, mainMenuPanel, loadingPanel, dailyRewardPanel, settingPanel,
+                  exitPanel, pausePanel, fadeEffectAnimation, reticle, pauseButton, orderID, orderName, orderPrice,
+                  orderQuantity, orderTotalPrice, orderTakingData, orderPreparingData, orderServingData, wrongOrderData,
+                  waitForYourTurnData, takeOrderButton, serveOrderButton, cleanDishesData, userCleaningDishesData,
+                  ratingData, droppedRatingData, collectUtensilData, drinkOrderUI, foodOrderUI,
+                  displayCurrentTakedOrder, softCurrencyBG, xpBG, ratingBar, mainCustomerWaitingBar, drinkReadyToggle,
+                  foodReadyToggle, currentDrinkToPrepare, currentFoodToPrepare, currentDrinkStepDetail,
+                  currentFoodStepDetail, userCurrency, finalTotalEarningText, customerTip, currentcustomerTipText,
+                  playerLevelText, xpBar, gameAudioMixer, musicSlider, soundSlider, globalVolume, gameStartCutscene);
+    BISTRO_METHODS(r, PlayButton, PauseButton, ResumeButton, HomeButton, RestartButton, SettingOpenButton,
+                   SettingCloseButton, OnDailyRewardPanel, OffDailyRewardPanel, ExitOpenButton, ExitNoButton,
+                   ExitYesButton, GetFreeCurrencyButton, OnMusicSlider, OnSoundSlider, OnGameStartCutsceneEnd,
+                   LoadTheGameplay);
     r.Check([](const UIManager& ui, ValidationReport& report) {
-        CheckOrderLines(ui.orderName, "orderName", report);
-        CheckOrderLines(ui.orderPrice, "orderPrice", report);
-        CheckOrderLines(ui.orderQuantity, "orderQuantity", report);
-        CheckOrderLines(ui.orderTotalPrice, "orderTotalPrice", report);
+        CheckOrderLines(ui, ui.orderName, report);
+        CheckOrderLines(ui, ui.orderPrice, report);
+        CheckOrderLines(ui, ui.orderQuantity, report);
+        CheckOrderLines(ui, ui.orderTotalPrice, report);
         if (ui.customerTip.empty()) {
             report.Error("customerTip is empty; the tip roll needs at least one entry");
         }
@@ -150,15 +91,13 @@ void UIManager::Start() {
     GM = Ref<GameManager>(GameManager::instance());
     if (!GM) {
         Log::Warning("UIManager: no GameManager in the scene");
-    } else if (!GM->prepareOrderScript) {
-        Log::Warning("UIManager: GameManager.prepareOrderScript is not set; the HUD waiting bar stays as it is");
+    } else {
+        Present(*GM, GM->prepareOrderScript, "the HUD waiting bar stays as it is");
     }
 
     ShowBalance();
-    if (Text* level = playerLevelText.Get()) {
-        level->text = ToText(Data::PlayerLevel() + 1);
-    } else {
-        Log::Warning("UIManager: playerLevelText is not set");
+    if (Present(*this, playerLevelText)) {
+        playerLevelText->text = ToText(Data::PlayerLevel() + 1);
     }
 
     // The one tip roll of this scene load: every review collected here adds the same tip.
@@ -172,36 +111,30 @@ void UIManager::Start() {
     } else {
         currentCustomerTip = Random::Range(0, static_cast<int>(customerTip.size()));
         selectedTip = customerTip[static_cast<size_t>(currentCustomerTip)];
-        if (Text* tip = currentcustomerTipText.Get()) {
-            tip->text = ToText(selectedTip);
-        } else {
-            Log::Warning("UIManager: currentcustomerTipText is not set");
+        if (Present(*this, currentcustomerTipText)) {
+            currentcustomerTipText->text = ToText(selectedTip);
         }
     }
 
-    if (Image* bar = xpBar.Get()) {
-        ImageTweens::FillAmount(this, *bar, Data::XP(), kStartXPSeconds);
-    } else {
-        Log::Warning("UIManager: xpBar is not set");
+    if (Present(*this, xpBar)) {
+        ImageTweens::FillAmount(this, *xpBar, Data::XP(), kStartXPSeconds);
     }
 
     // Stored as the cutscene starts, so a run that ends during it never shows it again.
     if (Data::FirstTimePlayCutscene() == 0) {
-        Switch(softCurrencyBG, false, "softCurrencyBG");
-        Switch(xpBG, false, "xpBG");
-        Switch(mainMenuPanel, false, "mainMenuPanel");
-        Switch(gameStartCutscene, true, "gameStartCutscene");
+        Switch(*this, softCurrencyBG, false);
+        Switch(*this, xpBG, false);
+        Switch(*this, mainMenuPanel, false);
+        Switch(*this, gameStartCutscene, true);
         if (GameManager* hub = GameManager::instance()) {
-            Switch(hub->mainPlayer, false, "GameManager.mainPlayer");
+            Switch(*hub, hub->mainPlayer, false);
         }
         Data::FirstTimePlayCutscene(1);
     }
 
     // The opening fade shows only when the scene has the overlay on at load; this does not switch it on.
-    if (Animation* fade = fadeEffectAnimation.Get()) {
-        fade->Play("FadeEffect");
-    } else {
-        Log::Warning("UIManager: fadeEffectAnimation is not set");
+    if (Present(*this, fadeEffectAnimation)) {
+        fadeEffectAnimation->Play("FadeEffect");
     }
 
     if (Volume* volume = globalVolume.Get(); volume && volume->TryGetDepthOfField()) {
@@ -234,13 +167,11 @@ void UIManager::Update() {
 }
 
 void UIManager::PlayTheFadeEffectAnim() {
-    Animation* fade = fadeEffectAnimation.Get();
-    if (!fade) {
-        Log::Warning("UIManager: fadeEffectAnimation is not set");
+    if (!Present(*this, fadeEffectAnimation)) {
         return;
     }
-    fade->gameObject().SetActive(true);
-    fade->Play("FadeEffect");
+    fadeEffectAnimation->gameObject().SetActive(true);
+    fadeEffectAnimation->Play("FadeEffect");
 }
 
 void UIManager::EnableDOF(bool enable) {
@@ -255,10 +186,7 @@ void UIManager::AddXP(float xp) {
     Data::XP(Data::XP() + xp);
     const float stored = Data::XP();
     const bool full = stored >= 1.0f;
-    Image* bar = xpBar.Get();
-    if (!bar) {
-        Log::Warning("UIManager: xpBar is not set");
-    }
+    Image* bar = Present(*this, xpBar) ? xpBar.Get() : nullptr;
     if (full) {
         // Two adds that both reach 1 inside one tween would each complete; only the first one still finds the XP
         // full, so a level is never granted twice for one filling.
@@ -297,12 +225,12 @@ void UIManager::XPIsCompleted() {
 
 void UIManager::PlayButton() {
     if (GameManager* hub = GameManager::instance()) {
-        Switch(hub->mainMenuCamera, false, "GameManager.mainMenuCamera");
+        Switch(*hub, hub->mainMenuCamera, false);
     } else {
         Log::Warning("UIManager: no GameManager in the scene");
     }
-    Switch(mainMenuPanel, false, "mainMenuPanel");
-    Switch(gameplayPanel, true, "gameplayPanel");
+    Switch(*this, mainMenuPanel, false);
+    Switch(*this, gameplayPanel, true);
     ResetView(GameManager::instance());
     PlayButtonSound();
     PlayTheFadeEffectAnim();
@@ -310,28 +238,28 @@ void UIManager::PlayButton() {
 }
 
 void UIManager::PauseButton() {
-    Switch(pausePanel, true, "pausePanel");
-    Switch(gameplayPanel, false, "gameplayPanel");
+    Switch(*this, pausePanel, true);
+    Switch(*this, gameplayPanel, false);
     world().time.timeScale = 0.0f;
     PlayButtonSound();
 }
 
 void UIManager::ResumeButton() {
     world().time.timeScale = 1.0f;
-    Switch(pausePanel, false, "pausePanel");
-    Switch(gameplayPanel, true, "gameplayPanel");
+    Switch(*this, pausePanel, false);
+    Switch(*this, gameplayPanel, true);
     PlayButtonSound();
 }
 
 void UIManager::HomeButton() {
     if (GameManager* hub = GameManager::instance()) {
-        Switch(hub->mainMenuCamera, true, "GameManager.mainMenuCamera");
+        Switch(*hub, hub->mainMenuCamera, true);
     } else {
         Log::Warning("UIManager: no GameManager in the scene");
     }
-    Switch(mainMenuPanel, true, "mainMenuPanel");
-    Switch(pausePanel, false, "pausePanel");
-    Switch(gameplayPanel, false, "gameplayPanel");
+    Switch(*this, mainMenuPanel, true);
+    Switch(*this, pausePanel, false);
+    Switch(*this, gameplayPanel, false);
     world().time.timeScale = 1.0f;
     PlayButtonSound();
     ShowInterstitial();
@@ -340,7 +268,7 @@ void UIManager::HomeButton() {
 void UIManager::RestartButton() {
     // Running time first, so the wait is 3 s even when the game was paused.
     world().time.timeScale = 1.0f;
-    Switch(loadingPanel, true, "loadingPanel");
+    Switch(*this, loadingPanel, true);
     Invoke("LoadTheGameplay", kRestartDelaySeconds);
     PlayButtonSound();
     ShowInterstitial();
@@ -349,38 +277,38 @@ void UIManager::RestartButton() {
 void UIManager::LoadTheGameplay() { SceneManager::LoadScene("Gameplay"); }
 
 void UIManager::SettingOpenButton() {
-    Switch(settingPanel, true, "settingPanel");
-    Switch(mainMenuPanel, false, "mainMenuPanel");
+    Switch(*this, settingPanel, true);
+    Switch(*this, mainMenuPanel, false);
     PlayButtonSound();
 }
 
 void UIManager::SettingCloseButton() {
-    Switch(settingPanel, false, "settingPanel");
-    Switch(mainMenuPanel, true, "mainMenuPanel");
+    Switch(*this, settingPanel, false);
+    Switch(*this, mainMenuPanel, true);
     PlayButtonSound();
 }
 
 void UIManager::OnDailyRewardPanel() {
-    Switch(dailyRewardPanel, true, "dailyRewardPanel");
-    Switch(mainMenuPanel, false, "mainMenuPanel");
+    Switch(*this, dailyRewardPanel, true);
+    Switch(*this, mainMenuPanel, false);
     PlayButtonSound();
 }
 
 void UIManager::OffDailyRewardPanel() {
-    Switch(dailyRewardPanel, false, "dailyRewardPanel");
-    Switch(mainMenuPanel, true, "mainMenuPanel");
+    Switch(*this, dailyRewardPanel, false);
+    Switch(*this, mainMenuPanel, true);
     PlayButtonSound();
 }
 
 void UIManager::ExitOpenButton() {
-    Switch(exitPanel, true, "exitPanel");
-    Switch(mainMenuPanel, false, "mainMenuPanel");
+    Switch(*this, exitPanel, true);
+    Switch(*this, mainMenuPanel, false);
     PlayButtonSound();
 }
 
 void UIManager::ExitNoButton() {
-    Switch(exitPanel, false, "exitPanel");
-    Switch(mainMenuPanel, true, "mainMenuPanel");
+    Switch(*this, exitPanel, false);
+    Switch(*this, mainMenuPanel, true);
     PlayButtonSound();
 }
 
@@ -403,44 +331,38 @@ void UIManager::GetFreeCurrencyButton() {
 }
 
 void UIManager::OnMusicSlider() {
-    Slider* slider = musicSlider.Get();
-    if (!slider) {
-        Log::Warning("UIManager: musicSlider is not set");
+    if (!Present(*this, musicSlider)) {
         return;
     }
-    Data::Music(slider->value());
+    Data::Music(musicSlider->value());
     ApplyVolume("Music", Data::Music());
 }
 
 void UIManager::OnSoundSlider() {
-    Slider* slider = soundSlider.Get();
-    if (!slider) {
-        Log::Warning("UIManager: soundSlider is not set");
+    if (!Present(*this, soundSlider)) {
         return;
     }
-    Data::Sound(slider->value());
+    Data::Sound(soundSlider->value());
     ApplyVolume("Sound", Data::Sound());
 }
 
 void UIManager::OnGameStartCutsceneEnd() {
-    Switch(softCurrencyBG, true, "softCurrencyBG");
-    Switch(xpBG, true, "xpBG");
-    Switch(mainMenuPanel, true, "mainMenuPanel");
-    Switch(gameStartCutscene, false, "gameStartCutscene");
+    Switch(*this, softCurrencyBG, true);
+    Switch(*this, xpBG, true);
+    Switch(*this, mainMenuPanel, true);
+    Switch(*this, gameStartCutscene, false);
     GameManager* hub = GM.Get();
     if (!hub) {
         Log::Warning("UIManager: no GameManager in the scene");
         return;
     }
     ResetView(hub);
-    Switch(hub->mainPlayer, true, "GameManager.mainPlayer");
+    Switch(*hub, hub->mainPlayer, true);
 }
 
-void UIManager::Switch(const Ref<GameObject>& object, bool on, const char* field) {
-    if (GameObject* target = object.Get()) {
-        target->SetActive(on);
-    } else {
-        Log::Warning(std::string("UIManager: ") + field + " is not set");
+void UIManager::Switch(const Component& owner, const Ref<GameObject>& object, bool on) {
+    if (Present(owner, object)) {
+        object->SetActive(on);
     }
 }
 
@@ -460,28 +382,22 @@ void UIManager::ResetView(GameManager* hub) {
     if (!hub) {
         return;
     }
-    if (FirstPersonLook* look = hub->lookScript.Get()) {
-        look->ResetPlayerPosition();
-    } else {
-        Log::Warning("UIManager: GameManager.lookScript is not set");
+    if (Present(*hub, hub->lookScript)) {
+        hub->lookScript->ResetPlayerPosition();
     }
 }
 
 void UIManager::ShowBalance() {
-    if (Text* money = userCurrency.Get()) {
-        money->text = ToText(Data::SoftCurreny());
-    } else {
-        Log::Warning("UIManager: userCurrency is not set");
+    if (Present(*this, userCurrency)) {
+        userCurrency->text = ToText(Data::SoftCurreny());
     }
 }
 
 void UIManager::ApplyVolume(const char* parameter, float volume) {
-    AudioMixer* mixer = gameAudioMixer.get();
-    if (!mixer) {
-        Log::Warning("UIManager: gameAudioMixer is not set");
+    if (!Present(*this, gameAudioMixer)) {
         return;
     }
-    if (!mixer->SetFloat(parameter, VolumeToDecibels(volume))) {
+    if (!gameAudioMixer->SetFloat(parameter, VolumeToDecibels(volume))) {
         Log::Warning(std::string("UIManager: the mixer exposes no parameter ") + parameter);
     }
 }

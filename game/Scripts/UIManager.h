@@ -213,8 +213,8 @@ private:
     void XPIsCompleted();
     /// Loads "Gameplay" in place of this scene at the end of the frame; run by name from the restart.
     void LoadTheGameplay();
-    /// Sets `object` on or off; a missing one logs a warning naming `field`.
-    static void Switch(const Ref<GameObject>& object, bool on, const char* field);
+    /// Sets `object`, a field of `owner`, on or off; a missing one warns once with the field's own name.
+    static void Switch(const Component& owner, const Ref<GameObject>& object, bool on);
     /// The button sound of the persistent audio singleton, when there is one.
     static void PlayButtonSound();
     /// Shows a loaded interstitial through the ad manager, when there is one.

@@ -9,12 +9,7 @@
 namespace bistro {
 
 void Crouch::Reflect(Reflector<Crouch>& r) {
-    r.Field("key", &Crouch::key)
-        .Field("movement", &Crouch::movement)
-        .Field("movementSpeed", &Crouch::movementSpeed)
-        .Field("headToLower", &Crouch::headToLower)
-        .Field("crouchYHeadPosition", &Crouch::crouchYHeadPosition)
-        .Field("colliderToLower", &Crouch::colliderToLower);
+    BISTRO_FIELDS(r, key, movement, movementSpeed, headToLower, crouchYHeadPosition, colliderToLower);
 }
 
 void Crouch::SetSpeedOverrideActive(bool state) {

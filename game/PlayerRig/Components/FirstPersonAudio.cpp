@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Present.h"
 #include "engine/data/Validation.h"
 #include "game/PlayerRig/Components/Crouch.h"
 #include "game/PlayerRig/Components/GroundCheck.h"
@@ -14,30 +15,13 @@
 namespace bistro {
 
 void FirstPersonAudio::Reflect(Reflector<FirstPersonAudio>& r) {
-    r.Field("character", &FirstPersonAudio::character)
-        .Field("groundCheck", &FirstPersonAudio::groundCheck)
-        .Field("stepAudio", &FirstPersonAudio::stepAudio)
-        .Field("runningAudio", &FirstPersonAudio::runningAudio)
-        .Field("velocityThreshold", &FirstPersonAudio::velocityThreshold)
-        .Field("landingAudio", &FirstPersonAudio::landingAudio)
-        .Field("landingSFX", &FirstPersonAudio::landingSFX)
-        .Field("jump", &FirstPersonAudio::jump)
-        .Field("jumpAudio", &FirstPersonAudio::jumpAudio)
-        .Field("jumpSFX", &FirstPersonAudio::jumpSFX)
-        .Field("crouch", &FirstPersonAudio::crouch)
-        .Field("crouchStartAudio", &FirstPersonAudio::crouchStartAudio)
-        .Field("crouchedAudio", &FirstPersonAudio::crouchedAudio)
-        .Field("crouchEndAudio", &FirstPersonAudio::crouchEndAudio)
-        .Field("crouchStartSFX", &FirstPersonAudio::crouchStartSFX)
-        .Field("crouchEndSFX", &FirstPersonAudio::crouchEndSFX);
+    BISTRO_FIELDS(r, character, groundCheck, stepAudio, runningAudio, velocityThreshold, landingAudio, landingSFX, jump,
+                  jumpAudio, jumpSFX, crouch, crouchStartAudio, crouchedAudio, crouchEndAudio, crouchStartSFX,
+                  crouchEndSFX);
     r.Check([](const FirstPersonAudio& a, ValidationReport& report) {
-        if (!a.character) {
-            report.Error("character is not set; the movement sounds need the body mover");
-        }
-        if (!a.groundCheck) {
-            report.Error("groundCheck is not set; the movement sounds need the ground probe");
-        }
-        auto distinct = [&](const char* name, const std::vector<AssetRef<AudioClip>>& clips) {
+        CheckSet(a, a.character, report, "the movement sounds need the body mover");
+        CheckSet(a, a.groundCheck, report, "the movement sounds need the ground probe");
+        auto distinct = [&](const std::vector<AssetRef<AudioClip>>& clips) {
             // With two or more clips, a list of one clip repeated could never avoid repeating itself.
             if (clips.size() >= 2) {
                 for (const auto& clip : clips) {
@@ -45,13 +29,13 @@ void FirstPersonAudio::Reflect(Reflector<FirstPersonAudio>& r) {
                         return;
                     }
                 }
-                report.Error(std::string(name) + " holds two or more clips, all the same");
+                report.Error(FieldName(a, &clips) + " holds two or more clips, all the same");
             }
         };
-        distinct("landingSFX", a.landingSFX);
-        distinct("jumpSFX", a.jumpSFX);
-        distinct("crouchStartSFX", a.crouchStartSFX);
-        distinct("crouchEndSFX", a.crouchEndSFX);
+        distinct(a.landingSFX);
+        distinct(a.jumpSFX);
+        distinct(a.crouchStartSFX);
+        distinct(a.crouchEndSFX);
     });
 }
 
@@ -82,12 +66,8 @@ void FirstPersonAudio::PlayRandomClip(AudioSource* audio, const std::vector<Asse
 }
 
 void FirstPersonAudio::Awake() {
-    if (!character) {
-        Log::Warning("FirstPersonAudio: character is not set on '" + gameObject().name() + "'; no movement sounds");
-    }
-    if (!groundCheck) {
-        Log::Warning("FirstPersonAudio: groundCheck is not set on '" + gameObject().name() + "'; no movement sounds");
-    }
+    Present(*this, character, "no movement sounds");
+    Present(*this, groundCheck, "no movement sounds");
 }
 
 void FirstPersonAudio::OnEnable() { SubscribeToEvents(); }

@@ -5,7 +5,7 @@
 
 namespace bistro {
 
-void GroundCheck::Reflect(Reflector<GroundCheck>& r) { r.Field("distanceThreshold", &GroundCheck::distanceThreshold); }
+void GroundCheck::Reflect(Reflector<GroundCheck>& r) { BISTRO_FIELDS(r, distanceThreshold); }
 
 Vec3 GroundCheck::RaycastOrigin() const { return transform().position() + Vec3{0.0f, OriginOffset, 0.0f}; }
 

@@ -11,9 +11,7 @@ namespace {
 constexpr float kForcePerStrength = 100.0f;
 } // namespace
 
-void Jump::Reflect(Reflector<Jump>& r) {
-    r.Field("jumpStrength", &Jump::jumpStrength).Field("groundCheck", &Jump::groundCheck);
-}
+void Jump::Reflect(Reflector<Jump>& r) { BISTRO_FIELDS(r, jumpStrength, groundCheck); }
 
 void Jump::Awake() {
     rigidbody = GetComponent<Rigidbody>();

@@ -11,12 +11,7 @@ namespace {
 constexpr float kZoomPerScrollUnit = 0.05f;
 } // namespace
 
-void Zoom::Reflect(Reflector<Zoom>& r) {
-    r.Field("defaultFOV", &Zoom::defaultFOV)
-        .Field("maxZoomFOV", &Zoom::maxZoomFOV)
-        .Field("currentZoom", &Zoom::currentZoom)
-        .Field("sensitivity", &Zoom::sensitivity);
-}
+void Zoom::Reflect(Reflector<Zoom>& r) { BISTRO_FIELDS(r, defaultFOV, maxZoomFOV, currentZoom, sensitivity); }
 
 void Zoom::Awake() {
     camera = GetComponent<Camera>();

@@ -16,9 +16,7 @@ public:
     /// The looping marker shown while the zone waits for the player.
     Ref<GameObject> cleanParticle;
 
-    static void Reflect(Reflector<Cleaning>& r) {
-        r.Field("cleaningCamera", &Cleaning::cleaningCamera).Field("cleanParticle", &Cleaning::cleanParticle);
-    }
+    static void Reflect(Reflector<Cleaning>& r) { BISTRO_FIELDS(r, cleaningCamera, cleanParticle); }
 };
 
 } // namespace bistro

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,28 @@ TEST_F(EventTest, DestroyedObjectSubscribersAreSkipped) {
     obj.Destroy();
     EXPECT_EQ(event.Count(), 1u);
     EXPECT_EQ(Raise(2), (Lines{"a.hit2"}));
+}
+
+TEST_F(EventTest, ANewObjectAtADestroyedSubscribersAddressIsNotThatSubscriber) {
+    // The same storage for both, so the second object surely lives where the first one did.
+    alignas(ObjectListener) unsigned char storage[sizeof(ObjectListener)];
+    auto* first = new (storage) ObjectListener;
+    first->journal = &journal;
+    event.Add(first, &ObjectListener::OnHit);
+    first->~ObjectListener();
+    auto* second = new (storage) ObjectListener;
+    second->journal = &journal;
+
+    EXPECT_FALSE(event.Contains(second, &ObjectListener::OnHit));
+    EXPECT_FALSE(event.Remove(second, &ObjectListener::OnHit));
+    EXPECT_EQ(event.Count(), 0u);
+    EXPECT_TRUE(Raise(1).empty());
+
+    event.Add(second, &ObjectListener::OnHit);
+    EXPECT_EQ(Raise(2), (Lines{"obj.hit2"}));
+    EXPECT_TRUE(event.Remove(second, &ObjectListener::OnHit));
+    EXPECT_EQ(event.Count(), 0u);
+    second->~ObjectListener();
 }
 
 TEST(Event, CarriesSeveralArgumentsIncludingReferences) {

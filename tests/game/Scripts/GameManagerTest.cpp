@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/Validation.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
@@ -31,6 +36,16 @@ protected:
             on.push_back(game.Find(path)->activeSelf());
         }
         return on;
+    }
+    /// The log lines of exactly this level.
+    std::vector<std::string> Lines(LogLevel level) {
+        std::vector<std::string> lines;
+        for (const LogLine& line : game.logs().Lines()) {
+            if (line.level == level) {
+                lines.push_back(line.text);
+            }
+        }
+        return lines;
     }
     int UnlockLines() {
         int n = 0;
@@ -71,7 +86,7 @@ TEST_F(GameManagerTest, ALevelUpShowsItsTableOneSecondOfGameTimeLaterNotWhilePau
     EXPECT_EQ(Tables(), (std::vector<bool>{false, false, false}));
     game.Seconds(0.15);
     EXPECT_EQ(Tables(), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(game.logs().Texts(), (std::vector<std::string>{"Increasing player level0"}));
+    EXPECT_EQ(Lines(LogLevel::Info), (std::vector<std::string>{"Increasing player level0"}));
 
     // Past the last table the level still rises; no index beyond the list is read.
     for (int i = 0; i < 4; ++i) {
@@ -93,6 +108,58 @@ TEST_F(GameManagerTest, PlayerInitLocationPutsThePlayerAtTheInitSpotFacingTheRoo
     EXPECT_EQ(game.Find("Player")->transform().position(), (Vec3{-26.95f, 4.24f, 14.81f}));
     EXPECT_EQ(look->LookAngles(), (Vec2{180, 0}));
     EXPECT_EQ(look->transform().localPosition(), (Vec3{0, 1.7f, -0.5f}));
+}
+
+TEST_F(GameManagerTest, AMissingTableIsSkippedWithOneWarningAndNoUnlockLine) {
+    Data::PlayerLevel(1);
+    GameManager* gm = Load();
+    game.world().Destroy(*game.Find("Dining/Table_02"));
+    game.Step();
+    gm->IncreaseThePlayerLevel();
+    game.Seconds(1.1);
+    gm->IncreaseThePlayerLevel();
+    game.Seconds(1.1);
+    EXPECT_EQ(Data::PlayerLevel(), 3);
+    EXPECT_EQ(Lines(LogLevel::Info), (std::vector<std::string>{"Increasing player level1", "Increasing player level1",
+                                                               "Increasing player level2"}));
+    EXPECT_EQ(game.logs().Count("GameManager: gameTables[0] is not set"), 1);
+    EXPECT_TRUE(game.Find("Dining/Table_03")->activeSelf());
+    EXPECT_TRUE(game.Find("Dining/Table_04")->activeSelf());
+}
+
+TEST_F(GameManagerTest, MissingViewAndBodyAreSkippedWithOneWarningEach) {
+    game.LoadSceneJson(R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})");
+    game.Step();
+    GameManager* gm = game.Get<GameManager>("GameManager");
+    gm->PlayerInitLocation();
+    gm->PlayerInitLocation();
+    EXPECT_EQ(Lines(LogLevel::Warning), (std::vector<std::string>{"GameManager: lookScript is not set",
+                                                                  "GameManager: playerLocation is not set"}));
+}
+
+TEST_F(GameManagerTest, ValidationWantsAtLeastTheFourteenMenuEntriesEachCarryingItsOwnId) {
+    auto validate = [this](int entries, int wrongAt) {
+        std::string menu;
+        for (int i = 0; i < entries; ++i) {
+            menu += (i > 0 ? ", " : "") + std::string(R"({"orderID": )") + std::to_string(i == wrongAt ? 99 : i) + "}";
+        }
+        const std::string json = R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager",
+            "menu": [)" + menu + "]}]}]}";
+        ValidationReport report;
+        for (GameObject* root :
+             SceneLoader::BuildSceneFromText(game.world(), game.assets(), json, "scenes/Test.json", &report)) {
+            SceneLoader::CheckData(*root, "scenes/Test.json", report);
+        }
+        game.world().UnloadScene();
+        return report.Lines();
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(validate(14, -1), Lines{});
+    EXPECT_EQ(validate(16, -1), Lines{});
+    EXPECT_EQ(validate(13, -1), (Lines{"scenes/Test.json: GameManager:GameManager: menu has 13 entries; it needs at "
+                                       "least 14 (menu ids 0..13)"}));
+    EXPECT_EQ(validate(15, 14), (Lines{"scenes/Test.json: GameManager:GameManager: menu[14] has orderID 99; entry i "
+                                       "must carry menu id i"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/anim/Animation.h"
@@ -136,16 +137,30 @@ TEST_F(MenuTest, FreeCurrencyWithoutAnAdManagerShowsTheBalanceInTheGeneralNumber
     }
 }
 
-TEST_F(MenuTest, HandlersOfAnEmptyInterfaceWarnAndDoNotCrash) {
-    Load(R"({"objects": [{"name": "UI", "components": [{"type": "UIManager"}]}]})");
-    for (const char* handler :
-         {"PlayButton", "PauseButton", "ResumeButton", "HomeButton", "RestartButton", "SettingOpenButton",
-          "SettingCloseButton", "OnDailyRewardPanel", "OffDailyRewardPanel", "ExitOpenButton", "ExitNoButton",
-          "GetFreeCurrencyButton", "OnMusicSlider", "OnSoundSlider", "OnGameStartCutsceneEnd"}) {
-        SCOPED_TRACE(handler);
-        game.logs().Clear();
-        game.Call(kHub, handler);
-        EXPECT_FALSE(game.logs().Texts(LogLevel::Warning).empty());
+TEST_F(MenuTest, HandlersOfAnEmptyInterfaceWarnOncePerMissingFieldAndDoNotCrash) {
+    Load(R"({"objects": [{"name": "UI", "components": [{"type": "UIManager"}]},
+                         {"name": "Audio", "components": [{"type": "AudioManager"}]}]})");
+    for (int round = 0; round < 2; ++round) {
+        for (const char* handler :
+             {"PlayButton", "PauseButton", "ResumeButton", "HomeButton", "RestartButton", "SettingOpenButton",
+              "SettingCloseButton", "OnDailyRewardPanel", "OffDailyRewardPanel", "ExitOpenButton", "ExitNoButton",
+              "GetFreeCurrencyButton", "OnMusicSlider", "OnSoundSlider", "OnGameStartCutsceneEnd"}) {
+            game.Call(kHub, handler);
+        }
+    }
+    std::map<std::string, int> warnings;
+    for (const std::string& line : game.logs().Texts(LogLevel::Warning)) {
+        ++warnings[line];
+    }
+    for (const auto& [line, count] : warnings) {
+        if (line != "UIManager: no GameManager in the scene") { // the hub is no field: each step says so
+            EXPECT_EQ(count, 1) << line;
+        }
+    }
+    for (const char* line : {"UIManager: mainMenuPanel is not set", "UIManager: pausePanel is not set",
+                             "UIManager: exitPanel is not set", "UIManager: musicSlider is not set",
+                             "UIManager: userCurrency is not set", "AudioManager: buttonSound is not set"}) {
+        EXPECT_EQ(warnings[line], 1) << line;
     }
     hub().AddXP(1.0f);
     hub().PlayTheFadeEffectAnim();

@@ -209,19 +209,17 @@ TEST_F(UIManagerTest, EnableDOFSwitchesTheGlobalVolumesEffectAndIsHarmlessWithou
     EXPECT_TRUE(game.logs().Texts(LogLevel::Warning).empty());
 }
 
-TEST_F(UIManagerTest, ValidationWantsTwoLabelsPerOrderLineListAndATip) {
+TEST_F(UIManagerTest, ValidationWantsAtLeastTwoLabelsPerOrderLineListAndATip) {
     // The fixture's hub has no menu table; everything of the interface (fields, references, bindings) resolves.
     EXPECT_EQ(Validate(SceneJson()),
               (std::vector<std::string>{"scenes/Test.json: Systems/GameManager:GameManager: menu has 0 entries; it "
-                                        "needs 14 (menu ids 0..13)"}));
+                                        "needs at least 14 (menu ids 0..13)"}));
     const std::vector<std::string> lines = Validate(R"({"objects": [{"name": "UI", "components": [{"type": "Text"},
         {"type": "UIManager", "orderName": ["UI"], "orderPrice": ["UI", "UI"], "orderQuantity": ["UI", "UI", "UI"],
          "orderTotalPrice": ["UI", "UI"], "customerTip": []}]}]})");
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "scenes/Test.json: UI:UIManager: orderName has 1 labels; it needs 2 (a drink line and a "
-                         "food line)",
-                         "scenes/Test.json: UI:UIManager: orderQuantity has 3 labels; it needs 2 (a drink line and a "
-                         "food line)",
+                         "scenes/Test.json: UI:UIManager: orderName has 1 labels; it needs at least 2 (a drink "
+                         "line and a food line)",
                          "scenes/Test.json: UI:UIManager: customerTip is empty; the tip roll needs at least one entry",
                      }));
 }
