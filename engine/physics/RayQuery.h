@@ -1,0 +1,23 @@
+#pragma once
+
+// Inside the physics module only (it sees Bullet through BulletScene.h).
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+
+class btCollisionWorld;
+
+namespace bistro {
+
+class BulletScene;
+struct RaycastHit;
+
+/// The nearest-solid ray of one simulation: triggers and colliders the ray starts inside are passed through.
+class RayQuery {
+public:
+    /// The nearest solid on the mask's layers along `ray` within `maxDistance`, into `hit`; false when none.
+    static bool Closest(const BulletScene& scene, btCollisionWorld& world, const Ray& ray, RaycastHit& hit,
+                        float maxDistance, LayerMask mask);
+};
+
+} // namespace bistro
