@@ -673,8 +673,23 @@ void BulletScene::Step(float seconds) {
     }
     Sync();
     ApplyForces(seconds);
+    for (auto& body : bodies_) {
+        body->stepped = body->inWorld && !body->kinematic && body->rigidbody->interpolate;
+        if (body->stepped) {
+            const Transform& t = body->rigidbody->transform();
+            body->stepFrom = t.position();
+            body->turnFrom = t.rotation();
+        }
+    }
     dynamics_->stepSimulation(seconds, 0, seconds);
     WriteBack();
+    for (auto& body : bodies_) {
+        if (body->stepped) {
+            const Transform& t = body->rigidbody->transform();
+            body->stepTo = t.position();
+            body->turnTo = t.rotation();
+        }
+    }
     triggers_.Report(*this, *dynamics_);
 }
 

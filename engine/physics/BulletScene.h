@@ -101,6 +101,13 @@ struct BodyRecord {
     int layer = 0;
     uint64_t worldVersion = ~0ull;
     btTransform pushed = btTransform::getIdentity(); ///< the pose handed to Bullet before the step
+
+    // The world pose of an interpolated body before and after the last step, for drawing it in between.
+    Vec3 stepFrom{};
+    Vec3 stepTo{};
+    Quat turnFrom;
+    Quat turnTo;
+    bool stepped = false; ///< the poses above come from the latest step of this body
 };
 
 /// Tags in btCollisionObject::getUserIndex telling what the user pointer holds.
@@ -144,6 +151,8 @@ public:
     bool Carried(const detail::ColliderRecord& record) const;
     /// The collider record behind a hit on `object` (child: a compound's child index), or null.
     detail::ColliderRecord* RecordOf(const btCollisionObject* object, int child) const;
+    /// The records of the enabled rigid bodies.
+    const std::vector<std::unique_ptr<detail::BodyRecord>>& bodies() const { return bodies_; }
     /// The records of the enabled colliders.
     const std::vector<std::unique_ptr<detail::ColliderRecord>>& colliders() const { return colliders_; }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/EngineModules.h"
 #include "engine/app/GameSession.h"
@@ -52,54 +53,106 @@ void PushMouse(SDL_Window* window, Uint32 type, Vec2 screenPoint) {
     SDL_PushEvent(&event);
 }
 
-TEST(GameplayWindowTest, PressingPlayThroughTheEventQueueHidesTheMainMenu) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    RegisterEngineModules();
-    RegisterGameTypes();
-    std::string error;
-    std::unique_ptr<Window> window = Window::Open("Bistro", kWidth, kHeight, error);
-    ASSERT_TRUE(window) << error;
+void PushKey(Uint32 type, SDL_Scancode code) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&event);
+}
 
-    TempDir data;
-    data.Write("progress.json", R"({"ints": {"FirstTimePlayCutscene": 1}})");
-    ProjectSettings settings;
-    ASSERT_TRUE(ProjectSettings::Load(DefaultAssetsDir(), settings, error)) << error;
-    Random::InitState(7);
-    Screen::SetSize(window->width(), window->height());
-    auto session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data / "progress.json");
-    ASSERT_TRUE(session->scenes().LoadFirstScene());
-    World& world = session->world();
-    auto loop = std::make_unique<WindowedLoop>(*window, world);
-    auto frames = [&](int n) {
+/// The Gameplay scene of a returning player (no opening cutscene) in a window, at 60 frames a second.
+class GameplayWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        RegisterEngineModules();
+        RegisterGameTypes();
+        std::string error;
+        window = Window::Open("Bistro", kWidth, kHeight, error);
+        ASSERT_TRUE(window) << error;
+        data.Write("progress.json", R"({"ints": {"FirstTimePlayCutscene": 1}})");
+        ProjectSettings settings;
+        ASSERT_TRUE(ProjectSettings::Load(DefaultAssetsDir(), settings, error)) << error;
+        Random::InitState(7);
+        Screen::SetSize(window->width(), window->height());
+        session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data / "progress.json");
+        ASSERT_TRUE(session->scenes().LoadFirstScene());
+        loop = std::make_unique<WindowedLoop>(*window, world());
+    }
+    void TearDown() override {
+        loop.reset();
+        session.reset();
+    }
+
+    World& world() { return session->world(); }
+    void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             loop->RunFrame(1.0 / 60.0);
             loop->Swap();
         }
-    };
+    }
+    /// Past the splash to the main menu, then Play pressed with the mouse: the first-person view of the kitchen.
+    void Play() {
+        Frames(240); // past the 3 s splash: the returning player's main menu
+        GameObject* menu = world().Find("UI/MainMenuPanel");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->activeInHierarchy());
+        const std::optional<Vec2> play = WidgetCentre(world(), "UI/MainMenuPanel/PlayButton");
+        ASSERT_TRUE(play);
+        PushMouse(window->sdlWindow(), SDL_MOUSEMOTION, *play);
+        PushMouse(window->sdlWindow(), SDL_MOUSEBUTTONDOWN, *play);
+        Frames(2);
+        PushMouse(window->sdlWindow(), SDL_MOUSEBUTTONUP, *play);
+        Frames(58);
+        EXPECT_FALSE(menu->activeInHierarchy());
+    }
 
-    frames(240); // past the 3 s splash: the returning player's main menu
-    GameObject* menu = world.Find("UI/MainMenuPanel");
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->activeInHierarchy());
-    const std::optional<Vec2> play = WidgetCentre(world, "UI/MainMenuPanel/PlayButton");
-    ASSERT_TRUE(play);
+    std::unique_ptr<Window> window;
+    TempDir data;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<WindowedLoop> loop;
+};
 
-    PushMouse(window->sdlWindow(), SDL_MOUSEMOTION, *play);
-    PushMouse(window->sdlWindow(), SDL_MOUSEBUTTONDOWN, *play);
-    frames(2);
-    PushMouse(window->sdlWindow(), SDL_MOUSEBUTTONUP, *play);
-    frames(58);
-    EXPECT_FALSE(menu->activeInHierarchy());
-
+TEST_F(GameplayWindowTest, PressingPlayThroughTheEventQueueHidesTheMainMenu) {
+    Play();
     // One more frame, read back before it is shown: the first-person view of the kitchen.
+    std::string error;
     loop->RunFrame(1.0 / 60.0);
     ASSERT_TRUE(window->SaveScreenshot(data / "play.png", error)) << error;
     loop->Swap();
     ExpectMatchesReference(data / "play.png", "play.png", Grid(kWidth, kHeight, 8, 6));
+}
 
-    loop.reset();
-    session.reset();
+// 60 frames a second over 50 physics steps: the view camera rides on the player's interpolated body, so while the
+// player walks at a constant speed it moves about the same distance in every frame drawn.
+TEST_F(GameplayWindowTest, TheViewMovesEvenlyWhileWalking) {
+    Play();
+    GameObject* camera = world().Find("Player/MainCamera");
+    ASSERT_NE(camera, nullptr);
+    std::vector<Vec3> drawn;
+    loop->drawnHandlers.push_back([&] { drawn.push_back(camera->transform().position()); });
+    // Forward, toward the kitchen door (it opens before the player reaches it).
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+    Frames(45);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_W);
+    Frames(1);
+    ASSERT_EQ(drawn.size(), 46u);
+    // The stand-in stick eases in over about twenty frames; from then on the player walks at a constant speed.
+    std::vector<float> steps;
+    for (size_t i = 22; i < 45; ++i) {
+        steps.push_back(Scale(drawn[i] - drawn[i - 1], {1, 0, 1}).Length());
+    }
+    float mean = 0.0f;
+    for (const float step : steps) {
+        mean += step / static_cast<float>(steps.size());
+    }
+    EXPECT_NEAR(mean, 5.0f / 60.0f, 0.005f); // the walking speed, 5 m/s
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_NEAR(steps[i], mean, 0.1f * mean) << "frame " << i + 22;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/sdl/SdlInput.h"
+#include "engine/physics/InterpolatedPoses.h"
+#include "engine/render/CameraBrain.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/imgui/ImGuiLayer.h"
@@ -139,6 +141,14 @@ void WindowedLoop::RunFrame(double realDelta) {
 
 void WindowedLoop::DrawFrame() {
     Mark(LateUpdate);
+    InterpolatedPoses drawn(world_);
+    // A camera a brain placed shows its virtual camera's view, wherever the body it hangs from is drawn.
+    for (CameraBrain* brain : world_.System<RenderWorld>().brains()) {
+        if (brain->IsAlive() && brain->activeVirtualCamera()) {
+            drawn.Keep(brain->transform());
+        }
+    }
+    drawn.Apply();
     renderer_->Render(world_, window_.width(), window_.height());
     Mark(Draw3D);
     if (ui_) {
@@ -158,6 +168,9 @@ void WindowedLoop::DrawFrame() {
             });
         }
         ui_->EndFrame();
+    }
+    for (const auto& handler : drawnHandlers) {
+        handler();
     }
     Mark(DrawInterface);
 }
