@@ -274,6 +274,9 @@ BulletScene::Tick BulletScene::CurrentTick() const {
 }
 
 void BulletScene::SyncForQuery() {
+    if (queriesHeld_) {
+        return;
+    }
     if (joined_ || !(CurrentTick() == syncedAt_)) {
         Sync();
         return;
@@ -723,6 +726,11 @@ void BulletScene::WriteBack() {
 bool BulletScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) {
     SyncForQuery();
     return RayQuery::Closest(*this, *dynamics_, ray, hit, maxDistance, mask);
+}
+
+bool BulletScene::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask) {
+    SyncForQuery();
+    return RayQuery::ClosestSphere(*this, *dynamics_, ray, radius, hit, maxDistance, mask);
 }
 
 } // namespace bistro

@@ -134,9 +134,13 @@ public:
     /// What a query takes in: everything, the first time in each fixed step or frame and after colliders or bodies
     /// joined or left; otherwise only the bodies' poses.
     void SyncForQuery();
+    /// While held, queries take nothing in: the drawing's queries see the world as the last step left it, not the
+    /// drawn poses (InterpolatedPoses).
+    void HoldQueries(bool held) { queriesHeld_ = held; }
     /// Sync, forces, one simulated step, poses written back, trigger reports.
     void Step(float seconds);
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask);
+    bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask);
     Vec3 gravity() const { return gravity_; }
     void SetMover(GameObject& object, bool mover);
 
@@ -184,6 +188,7 @@ private:
     World& world_;
     Tick syncedAt_;
     bool joined_ = true; ///< a collider or body joined or left since the last full sync
+    bool queriesHeld_ = false;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

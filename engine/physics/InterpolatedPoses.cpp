@@ -19,11 +19,13 @@ void InterpolatedPoses::Keep(Transform& transform) {
 
 void InterpolatedPoses::Apply() {
     Restore();
-    const PhysicsSystem* physics = world_.FindSystem<PhysicsSystem>();
+    PhysicsSystem* physics = world_.FindSystem<PhysicsSystem>();
     const Time& time = world_.time;
     if (!physics || !(time.fixedDeltaTime > 0.0f)) {
         return;
     }
+    physics->scene().HoldQueries(true);
+    held_ = true;
     const float share = std::clamp(static_cast<float>(time.fixedAccumulator / time.fixedDeltaTime), 0.0f, 1.0f);
     for (const auto& record : physics->scene().bodies()) {
         detail::BodyRecord& body = *record;
@@ -53,6 +55,11 @@ void InterpolatedPoses::Apply() {
     }
 }
 
+void InterpolatedPoses::Move(Transform& transform, Vec3 position) {
+    saved_.push_back({&transform, transform.localPosition(), transform.localRotation(), nullptr, 0});
+    transform.SetPosition(position);
+}
+
 void InterpolatedPoses::Restore() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
         Transform& t = *it->transform;
@@ -65,6 +72,12 @@ void InterpolatedPoses::Restore() {
     }
     saved_.clear();
     movedBodies_ = 0;
+    if (held_) {
+        held_ = false;
+        if (PhysicsSystem* physics = world_.FindSystem<PhysicsSystem>()) {
+            physics->scene().HoldQueries(false);
+        }
+    }
 }
 
 } // namespace bistro

@@ -33,8 +33,11 @@ public:
     /// Keeps `transform` at its world pose while the bodies above it move (a camera a brain placed in the world);
     /// call before Apply.
     void Keep(Transform& transform);
-    /// Moves the interpolated bodies to their drawn poses, then the kept transforms back to theirs.
+    /// Moves the interpolated bodies to their drawn poses, then the kept transforms back to theirs. Until Restore,
+    /// physics queries see the world as the last step left it.
     void Apply();
+    /// Moves `transform` to `position` (world) for the drawing, after Apply; restored with the rest.
+    void Move(Transform& transform, Vec3 position);
     /// Puts every transform Apply moved back to its exact pose; the physics world sees no change.
     void Restore();
     /// Bodies the last Apply moved.
@@ -58,6 +61,7 @@ private:
     std::vector<Kept> kept_;
     std::vector<Saved> saved_;
     size_t movedBodies_ = 0;
+    bool held_ = false; ///< the physics queries are held
 };
 
 } // namespace bistro

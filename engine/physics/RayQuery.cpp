@@ -99,6 +99,51 @@ private:
     LayerMask mask_;
 };
 
+// The nearest solid a swept sphere touches on the mask's layers, skipping those that contain the sweep's start.
+class ClosestSweep final : public btCollisionWorld::ConvexResultCallback {
+public:
+    ClosestSweep(const BulletScene& scene, const btVector3& from, LayerMask mask)
+        : scene_(scene), from_(from), mask_(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == TagCollider) {
+            return Accepts(*static_cast<const ColliderRecord*>(object->getUserPointer()));
+        }
+        return object->getUserIndex() == TagBody;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* record = scene_.RecordOf(result.m_hitCollisionObject, child);
+        if (!record || result.m_hitFraction >= m_closestHitFraction ||
+            (result.m_hitCollisionObject->getUserIndex() == TagBody && !Accepts(*record))) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        best = record;
+        normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        point = result.m_hitPointLocal;
+        return m_closestHitFraction;
+    }
+
+    ColliderRecord* best = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+
+private:
+    bool Accepts(const ColliderRecord& record) const {
+        return !record.trigger && record.collider->IsAlive() && mask_.Contains(record.layer) &&
+               !Contains(record, from_);
+    }
+
+    const BulletScene& scene_;
+    btVector3 from_;
+    LayerMask mask_;
+};
+
 } // namespace
 
 bool RayQuery::Closest(const BulletScene& scene, btCollisionWorld& world, const Ray& ray, RaycastHit& hit,
@@ -119,6 +164,30 @@ bool RayQuery::Closest(const BulletScene& scene, btCollisionWorld& world, const 
     hit.collider = closest.best->collider;
     hit.distance = closest.m_closestHitFraction * length;
     hit.point = ray.origin + direction * hit.distance;
+    hit.normal = FromBt(closest.normal).Normalized();
+    return true;
+}
+
+bool RayQuery::ClosestSphere(const BulletScene& scene, btCollisionWorld& world, const Ray& ray, float radius,
+                             RaycastHit& hit, float maxDistance, LayerMask mask) {
+    hit = RaycastHit{};
+    const Vec3 direction = ray.direction.Normalized();
+    if (direction == Vec3::Zero() || !(maxDistance > 0.0f) || !(radius > 0.0f) || !Finite(ray.origin)) {
+        return false;
+    }
+    const float length = std::min(maxDistance, MaxRayLength);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + direction * length);
+    const btSphereShape sphere(radius);
+    ClosestSweep closest(scene, from, mask);
+    world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), closest);
+    if (!closest.best) {
+        return false;
+    }
+    hit.collider = closest.best->collider;
+    hit.distance = closest.m_closestHitFraction * length;
+    hit.point = FromBt(closest.point);
     hit.normal = FromBt(closest.normal).Normalized();
     return true;
 }

@@ -6,7 +6,7 @@ void Button::OnPointerClick(const PointerEvent& /*event*/) { onClick.Invoke(); }
 
 void Button::Reflect(Reflector<Button>& r) {
     r.Inherit<Selectable>();
-    r.Field("onClick", &Button::onClick).Field("targetGraphic", &Button::targetGraphic);
+    r.Field("onClick", &Button::onClick).Field("targetGraphic", &Button::targetGraphic).Field("key", &Button::key);
 }
 
 } // namespace bistro
