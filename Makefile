@@ -18,7 +18,10 @@ asan: install-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(NPROC)
 
-play: release
+# The game alone: the tests and benchmarks wait for `make test` and `make bench`.
+play: install-deps
+	cmake --preset release
+	cmake --build --preset release -j $(NPROC) --target bistro
 	$(BISTRO) $(ARGS)
 
 test: release

@@ -372,7 +372,7 @@ bool Animator::AnimStep() {
 }
 
 void Animator::Reflect(Reflector<Animator>& r) {
-    r.Field("controller", &Animator::controller);
+    BISTRO_FIELDS(r, controller);
     r.Check([](const Animator& a, ValidationReport& report) {
         if (!a.controller) {
             report.Error("no controller");

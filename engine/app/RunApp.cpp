@@ -107,10 +107,6 @@ std::unique_ptr<Window> OpenWindow(const RunOptions& options) {
     if (options.headless) {
         return nullptr;
     }
-    if (!DisplayAvailable()) {
-        std::fputs("bistro: no display (DISPLAY or SDL_VIDEODRIVER); running headless\n", stderr);
-        return nullptr;
-    }
     std::string error;
     std::unique_ptr<Window> window = Window::Open("Bistro", options.width, options.height, error);
     if (!window) {
@@ -128,6 +124,13 @@ int RunApp(const RunOptions& options) {
     RegisterEngineModules();
     if (options.validate) {
         return Validate(options.assetsDir);
+    }
+    // A game with no end and nothing on screen would look hung: only an explicit --headless runs without a window.
+    if (!options.headless && !DisplayAvailable()) {
+        std::fputs("bistro: no display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is unset); "
+                   "pass --headless to run without a window\n",
+                   stderr);
+        return 1;
     }
 
     const uint32_t seed = options.seed.value_or(TimeSeed());

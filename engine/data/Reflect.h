@@ -117,7 +117,7 @@ template <class V> const ValueType& ValueTypeOf();
 
 /// The builder a type's static Reflect receives. A component type declares its scene fields, methods and checks:
 ///     static void Reflect(Reflector<Seat>& r) {
-///         r.Field("orders", &Seat::orders);
+///         BISTRO_FIELDS(r, orders, seatID);
 ///         r.Method("OnTakingOrder", &Seat::OnTakingOrder);
 ///         r.Check([](const Seat& s, ValidationReport& v) { if (s.orders.size() != 2) v.Error("..."); });
 ///     }

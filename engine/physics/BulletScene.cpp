@@ -10,30 +10,21 @@
 #include "engine/core/World.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayQuery.h"
 
 namespace bistro {
 
 using detail::BodyRecord;
 using detail::ColliderRecord;
+using detail::Finite;
+using detail::Key;
 using detail::TagBody;
 using detail::TagCollider;
 
 namespace {
 
-// Bullet measures a convex hit as a fraction of the ray, so an unlimited ray is cut to a length that keeps that
-// fraction precise (far beyond any scene of the game).
-constexpr float MaxRayLength = 1000.0f;
-// A ray starting this close to a surface counts as starting inside.
-constexpr float SurfaceTolerance = 1e-5f;
 // Bullet's default margin, kept below a fifth of a thin box's half-size so the box keeps its outer size and shape.
 constexpr float BoxMargin = 0.04f;
-
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
-uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
 
 // Per-step velocity factor (1 - drag * step), as Bullet's damping: v *= (1 - damping)^step.
 float DragToDamping(float drag, float seconds) {
@@ -96,94 +87,6 @@ public:
 
 private:
     const BulletScene& scene_;
-};
-
-// The nearest solid along a ray on the mask's layers that does not contain the ray's origin.
-class ClosestRay final : public btCollisionWorld::RayResultCallback {
-public:
-    ClosestRay(const BulletScene& scene, const btVector3& from, LayerMask mask)
-        : scene_(scene), from_(from), mask_(mask) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == TagCollider) {
-            return Accepts(*static_cast<const ColliderRecord*>(object->getUserPointer()));
-        }
-        return object->getUserIndex() == TagBody; // a body's solids are judged one by one
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* record = scene_.RecordOf(result.m_collisionObject, child);
-        if (!record || result.m_hitFraction >= m_closestHitFraction ||
-            (result.m_collisionObject->getUserIndex() == TagBody && !Accepts(*record))) {
-            return m_closestHitFraction;
-        }
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        best = record;
-        normal = normalInWorldSpace
-                     ? result.m_hitNormalLocal
-                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        return m_closestHitFraction;
-    }
-
-    ColliderRecord* best = nullptr;
-    btVector3 normal{0, 0, 0};
-
-private:
-    bool Accepts(const ColliderRecord& record) const {
-        return !record.trigger && record.collider->IsAlive() && mask_.Contains(record.layer) &&
-               !scene_.Contains(record, from_);
-    }
-
-    const BulletScene& scene_;
-    btVector3 from_;
-    LayerMask mask_;
-};
-
-// Everything that overlaps one zone and may pair with it.
-class TriggerContacts final : public btCollisionWorld::ContactResultCallback {
-public:
-    TriggerContacts(const BulletScene& scene, const ColliderRecord& zone,
-                    std::vector<std::pair<ObjectId, ObjectId>>& out)
-        : scene_(scene), zone_(zone), out_(out) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == TagCollider) {
-            const auto* other = static_cast<const ColliderRecord*>(object->getUserPointer());
-            return other != &zone_ && Pairs(*other);
-        }
-        if (object->getUserIndex() == TagBody) {
-            const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
-            return body != zone_.body; // a body's solids are judged one by one
-        }
-        return false;
-    }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (point.getDistance() > 0) {
-            return 0;
-        }
-        const btCollisionObjectWrapper* other = w0->getCollisionObject() == zone_.object.get() ? w1 : w0;
-        const ColliderRecord* record = scene_.RecordOf(other->getCollisionObject(), other->m_index);
-        if (record && record != &zone_ && Pairs(*record)) {
-            out_.emplace_back(zone_.id, record->id);
-        }
-        return 0;
-    }
-
-private:
-    bool Pairs(const ColliderRecord& other) const {
-        return other.collider->IsAlive() && !(zone_.body && zone_.body == other.body) &&
-               scene_.LayersCollide(zone_.layer, other.layer) && (scene_.Carried(zone_) || scene_.Carried(other));
-    }
-
-    const BulletScene& scene_;
-    const ColliderRecord& zone_;
-    std::vector<std::pair<ObjectId, ObjectId>>& out_;
 };
 
 } // namespace
@@ -281,7 +184,7 @@ void BulletScene::Remove(Rigidbody& rigidbody) {
 
 void BulletScene::RemoveRecord(ColliderRecord& record) {
     Detach(record);
-    ForgetPairs(record.id);
+    triggers_.Forget(record.id);
     record.collider->record_ = nullptr;
     // A body's compound may still point at the shape until that body is rebuilt.
     if (record.btShape) {
@@ -338,6 +241,22 @@ bool BulletScene::Carried(const ColliderRecord& record) const {
     return record.body || (!movers_.empty() && movers_.count(Key(record.collider->gameObject().Id())));
 }
 
+ColliderRecord* BulletScene::RecordOf(const btCollisionObject* object, int child) const {
+    switch (object->getUserIndex()) {
+    case TagCollider:
+        return static_cast<ColliderRecord*>(object->getUserPointer());
+    case TagBody: {
+        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+        if (child >= 0 && static_cast<size_t>(child) < body->solids.size()) {
+            return body->solids[static_cast<size_t>(child)];
+        }
+        return body->solids.size() == 1 ? body->solids.front() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 BodyRecord* BulletScene::FindBody(const Collider& collider) const {
     for (GameObject* o = &collider.gameObject(); o; o = o->parent()) {
         if (Rigidbody* body = o->GetComponent<Rigidbody>(); body && body->record_) {
@@ -355,6 +274,9 @@ BulletScene::Tick BulletScene::CurrentTick() const {
 }
 
 void BulletScene::SyncForQuery() {
+    if (queriesHeld_) {
+        return;
+    }
     if (joined_ || !(CurrentTick() == syncedAt_)) {
         Sync();
         return;
@@ -426,9 +348,9 @@ void BulletScene::SyncCollider(ColliderRecord& record) {
         reshape = reshape || !(scale == record.scale);
         record.scale = scale;
     }
-    if (!record.warned &&
+    if (!record.warnedDirection &&
         (shape.kind == ColliderShape::Kind::Capsule && (shape.direction < 0 || shape.direction > 2))) {
-        record.warned = true;
+        record.warnedDirection = true;
         Log::Warning("CapsuleCollider on '" + collider.gameObject().name() + "': direction " +
                      std::to_string(shape.direction) + " is not 0, 1 or 2; using the Y axis");
     }
@@ -564,8 +486,8 @@ void BulletScene::PlaceOwnObject(ColliderRecord& record) {
     const Vec3 position = t.TransformPoint(record.shape.center);
     const Quat rotation = t.rotation();
     if (!Finite(position) || !Finite(rotation)) {
-        if (!record.warned) {
-            record.warned = true;
+        if (!record.warnedPose) {
+            record.warnedPose = true;
             Log::Warning("Collider on '" + record.collider->gameObject().name() +
                          "' has a pose that is not a number; it stays where it was");
         }
@@ -703,8 +625,8 @@ void BulletScene::PushBodyPose(BodyRecord& body) {
     const Quat rotation = t.rotation();
     body.worldVersion = t.worldVersion();
     if (!Finite(position) || !Finite(rotation)) {
-        if (!body.warnedMass) {
-            body.warnedMass = true;
+        if (!body.warnedPose) {
+            body.warnedPose = true;
             Log::Warning("Rigidbody on '" + body.rigidbody->gameObject().name() +
                          "' has a pose that is not a number; it stays where it was");
         }
@@ -754,9 +676,24 @@ void BulletScene::Step(float seconds) {
     }
     Sync();
     ApplyForces(seconds);
+    for (auto& body : bodies_) {
+        body->stepped = body->inWorld && !body->kinematic && body->rigidbody->interpolate;
+        if (body->stepped) {
+            const Transform& t = body->rigidbody->transform();
+            body->stepFrom = t.position();
+            body->turnFrom = t.rotation();
+        }
+    }
     dynamics_->stepSimulation(seconds, 0, seconds);
     WriteBack();
-    ReportTriggers();
+    for (auto& body : bodies_) {
+        if (body->stepped) {
+            const Transform& t = body->rigidbody->transform();
+            body->stepTo = t.position();
+            body->turnTo = t.rotation();
+        }
+    }
+    triggers_.Report(*this, *dynamics_);
 }
 
 void BulletScene::WriteBack() {
@@ -786,170 +723,14 @@ void BulletScene::WriteBack() {
     }
 }
 
-// ---- trigger zones ------------------------------------------------------------------------------------------------
-
-BulletScene::Pair BulletScene::MakePair(ObjectId x, ObjectId y) { return Key(x) < Key(y) ? Pair{x, y} : Pair{y, x}; }
-
-void BulletScene::ForgetPairs(ObjectId collider) {
-    std::erase_if(pairs_, [&](const Pair& p) { return p.a == collider || p.b == collider; });
-}
-
-void BulletScene::ReportTriggers() {
-    std::vector<std::pair<ObjectId, ObjectId>> found;
-    for (auto& record : colliders_) {
-        if (record->trigger && record->inWorld && record->collider->IsAlive()) {
-            TriggerContacts contacts(*this, *record, found);
-            dynamics_->contactTest(record->object.get(), contacts);
-        }
-    }
-    std::vector<Pair> now;
-    now.reserve(found.size());
-    for (const auto& [x, y] : found) {
-        now.push_back(MakePair(x, y));
-    }
-    const auto order = [](const Pair& p, const Pair& q) {
-        return Key(p.a) != Key(q.a) ? Key(p.a) < Key(q.a) : Key(p.b) < Key(q.b);
-    };
-    std::sort(now.begin(), now.end(), order);
-    now.erase(std::unique(now.begin(), now.end()), now.end());
-
-    struct Report {
-        Pair pair;
-        TriggerStep step;
-    };
-    std::vector<Report> reports;
-    for (const Pair& p : pairs_) {
-        if (!std::binary_search(now.begin(), now.end(), p, order)) {
-            reports.push_back({p, TriggerStep::Exit});
-        }
-    }
-    for (const Pair& p : now) {
-        if (!std::binary_search(pairs_.begin(), pairs_.end(), p, order)) {
-            reports.push_back({p, TriggerStep::Enter});
-        }
-    }
-    for (const Pair& p : now) {
-        if (std::binary_search(pairs_.begin(), pairs_.end(), p, order)) {
-            reports.push_back({p, TriggerStep::Stay});
-        }
-    }
-    pairs_ = std::move(now);
-
-    // Steps may switch off, destroy or move either side: each call checks that both are still in the world.
-    for (const Report& report : reports) {
-        auto* a = static_cast<Collider*>(Object::Resolve(report.pair.a));
-        auto* b = static_cast<Collider*>(Object::Resolve(report.pair.b));
-        if (!a || !b || !a->record_ || !b->record_) {
-            continue;
-        }
-        Deliver(*a, report.step, *b);
-        Deliver(*b, report.step, *a);
-    }
-}
-
-void BulletScene::Deliver(Collider& to, TriggerStep step, Collider& other) {
-    const auto present = [](const Collider& c) { return c.IsAlive() && c.record_ != nullptr; };
-    const auto send = [&](GameObject& object) {
-        for (size_t i = 0; i < object.components().size(); ++i) {
-            if (!present(to) || !present(other)) {
-                return;
-            }
-            Component& c = *object.components()[i];
-            if (!c.IsAlive()) {
-                continue;
-            }
-            switch (step) {
-            case TriggerStep::Enter:
-                c.OnTriggerEnter(other);
-                break;
-            case TriggerStep::Stay:
-                c.OnTriggerStay(other);
-                break;
-            case TriggerStep::Exit:
-                c.OnTriggerExit(other);
-                break;
-            }
-        }
-    };
-    GameObject& own = to.gameObject();
-    BodyRecord* body = to.record_ ? to.record_->body : nullptr;
-    GameObject* carrier = body ? &body->rigidbody->gameObject() : nullptr;
-    send(own);
-    if (carrier && carrier != &own && present(to)) {
-        send(*carrier);
-    }
-}
-
-// ---- queries ------------------------------------------------------------------------------------------------------
-
-ColliderRecord* BulletScene::RecordOf(const btCollisionObject* object, int child) const {
-    switch (object->getUserIndex()) {
-    case TagCollider:
-        return static_cast<ColliderRecord*>(object->getUserPointer());
-    case TagBody: {
-        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
-        if (child >= 0 && static_cast<size_t>(child) < body->solids.size()) {
-            return body->solids[static_cast<size_t>(child)];
-        }
-        return body->solids.size() == 1 ? body->solids.front() : nullptr;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-btTransform BulletScene::WorldPose(const ColliderRecord& record) const {
-    if (record.object) {
-        return record.object->getWorldTransform();
-    }
-    if (record.body && record.body->body) {
-        return record.body->body->getWorldTransform() * record.local;
-    }
-    return btTransform::getIdentity();
-}
-
-bool BulletScene::Contains(const ColliderRecord& record, const btVector3& point) const {
-    const btVector3 p = WorldPose(record).invXform(point);
-    const ColliderShape& s = record.scaled;
-    const float tolerance = SurfaceTolerance;
-    switch (s.kind) {
-    case ColliderShape::Kind::Box: {
-        const btVector3 half = ToBt(s.size * 0.5f);
-        return std::abs(p.x()) <= half.x() + tolerance && std::abs(p.y()) <= half.y() + tolerance &&
-               std::abs(p.z()) <= half.z() + tolerance;
-    }
-    case ColliderShape::Kind::Sphere:
-        return p.length() <= s.radius + tolerance;
-    case ColliderShape::Kind::Capsule: {
-        const float half = std::max(0.0f, s.height * 0.5f - s.radius);
-        btVector3 q = p;
-        q[s.direction] -= std::clamp(p[s.direction], -half, half);
-        return q.length() <= s.radius + tolerance;
-    }
-    }
-    return false;
-}
-
 bool BulletScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) {
-    hit = RaycastHit{};
-    const Vec3 direction = ray.direction.Normalized();
-    if (direction == Vec3::Zero() || !(maxDistance > 0.0f) || !Finite(ray.origin)) {
-        return false;
-    }
     SyncForQuery();
-    const float length = std::min(maxDistance, MaxRayLength);
-    const btVector3 from = ToBt(ray.origin);
-    const btVector3 to = ToBt(ray.origin + direction * length);
-    ClosestRay closest(*this, from, mask);
-    dynamics_->rayTest(from, to, closest);
-    if (!closest.best) {
-        return false;
-    }
-    hit.collider = closest.best->collider;
-    hit.distance = closest.m_closestHitFraction * length;
-    hit.point = ray.origin + direction * hit.distance;
-    hit.normal = FromBt(closest.normal).Normalized();
-    return true;
+    return RayQuery::Closest(*this, *dynamics_, ray, hit, maxDistance, mask);
+}
+
+bool BulletScene::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask) {
+    SyncForQuery();
+    return RayQuery::ClosestSphere(*this, *dynamics_, ray, radius, hit, maxDistance, mask);
 }
 
 } // namespace bistro

@@ -4,6 +4,7 @@
 // pulls Bullet in.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerPairs.h"
 
 namespace bistro {
 
@@ -29,6 +31,14 @@ inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w
 inline Quat FromBt(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}; }
 
 namespace detail {
+
+/// True when every coordinate is a number.
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+/// An object id as one number, for sets and orderings.
+inline uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
 
 /// A body's mass as the simulation uses it: within 1e-7..1e9 kg, 1 when not a number.
 inline float SafeMass(float mass) {
@@ -55,7 +65,8 @@ struct ColliderRecord {
     uint64_t worldVersion = ~0ull;
     uint64_t relativeVersion = 0; ///< newest write between the collider's transform and its body's
     bool dirty = true;            ///< rebuild: find the body, make the shape, join the world
-    bool warned = false;
+    bool warnedDirection = false; ///< the capsule direction warning was given
+    bool warnedPose = false;      ///< the pose-not-a-number warning was given
 
     BodyRecord* body = nullptr;                     ///< the body carrying it, or null for static scenery
     int child = -1;                                 ///< a body's solid: its index in the body's compound shape
@@ -78,7 +89,8 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     bool rebuild = true; ///< take out of the world, rebuild the compound and settings, put back
     bool inWorld = false;
-    bool warnedMass = false;
+    bool warnedMass = false; ///< the too-small mass warning was given
+    bool warnedPose = false; ///< the pose-not-a-number warning was given
 
     // Settings as last applied.
     float mass = 0.0f;
@@ -89,6 +101,13 @@ struct BodyRecord {
     int layer = 0;
     uint64_t worldVersion = ~0ull;
     btTransform pushed = btTransform::getIdentity(); ///< the pose handed to Bullet before the step
+
+    // The world pose of an interpolated body before and after the last step, for drawing it in between.
+    Vec3 stepFrom{};
+    Vec3 stepTo{};
+    Quat turnFrom;
+    Quat turnTo;
+    bool stepped = false; ///< the poses above come from the latest step of this body
 };
 
 /// Tags in btCollisionObject::getUserIndex telling what the user pointer holds.
@@ -96,8 +115,8 @@ enum : int { TagCollider = 1, TagBody = 2 };
 
 } // namespace detail
 
-/// The Bullet world behind a PhysicsSystem: records for the enabled colliders and bodies, the step, the trigger
-/// bookkeeping and the queries.
+/// The Bullet world behind a PhysicsSystem: records for the enabled colliders and bodies, the step, and the hand-off
+/// to the trigger pairs (TriggerPairs) and the ray query (RayQuery).
 class BulletScene {
 public:
     explicit BulletScene(World& world);
@@ -115,9 +134,13 @@ public:
     /// What a query takes in: everything, the first time in each fixed step or frame and after colliders or bodies
     /// joined or left; otherwise only the bodies' poses.
     void SyncForQuery();
+    /// While held, queries take nothing in: the drawing's queries see the world as the last step left it, not the
+    /// drawn poses (InterpolatedPoses).
+    void HoldQueries(bool held) { queriesHeld_ = held; }
     /// Sync, forces, one simulated step, poses written back, trigger reports.
     void Step(float seconds);
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask);
+    bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask);
     Vec3 gravity() const { return gravity_; }
     void SetMover(GameObject& object, bool mover);
 
@@ -132,18 +155,12 @@ public:
     bool Carried(const detail::ColliderRecord& record) const;
     /// The collider record behind a hit on `object` (child: a compound's child index), or null.
     detail::ColliderRecord* RecordOf(const btCollisionObject* object, int child) const;
-    /// True when `point` (world) lies inside the collider or on its surface.
-    bool Contains(const detail::ColliderRecord& record, const btVector3& point) const;
-    /// The world pose of a collider's shape as the simulation has it.
-    btTransform WorldPose(const detail::ColliderRecord& record) const;
+    /// The records of the enabled rigid bodies.
+    const std::vector<std::unique_ptr<detail::BodyRecord>>& bodies() const { return bodies_; }
+    /// The records of the enabled colliders.
+    const std::vector<std::unique_ptr<detail::ColliderRecord>>& colliders() const { return colliders_; }
 
 private:
-    struct Pair {
-        ObjectId a, b; ///< colliders, ordered
-        bool operator==(const Pair&) const = default;
-    };
-    enum class TriggerStep { Enter, Stay, Exit };
-
     void TakeSettings();
     void SyncCollider(detail::ColliderRecord& record);
     void SyncBody(detail::BodyRecord& body);
@@ -155,13 +172,9 @@ private:
     void PushBodyPose(detail::BodyRecord& body);
     void ApplyForces(float seconds);
     void WriteBack();
-    void ReportTriggers();
-    void Deliver(Collider& to, TriggerStep step, Collider& other);
     detail::BodyRecord* FindBody(const Collider& collider) const;
     void RemoveRecord(detail::ColliderRecord& record);
     void RemoveRecord(detail::BodyRecord& body);
-    void ForgetPairs(ObjectId collider);
-    static Pair MakePair(ObjectId x, ObjectId y);
 
     /// Where the world's clock stood at a full sync: a fixed step, or the part of a frame outside them.
     struct Tick {
@@ -175,6 +188,7 @@ private:
     World& world_;
     Tick syncedAt_;
     bool joined_ = true; ///< a collider or body joined or left since the last full sync
+    bool queriesHeld_ = false;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -189,7 +203,7 @@ private:
     std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;
     bool bodiesChanged_ = false; ///< a body joined or left: colliders look for their body again
     std::unordered_set<uint64_t> movers_;
-    std::vector<Pair> pairs_; ///< trigger pairs overlapping at the end of the last step, sorted
+    TriggerPairs triggers_;
     std::array<uint32_t, 32> matrix_{};
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
 };

@@ -69,6 +69,7 @@ public:
 
 private:
     friend class BulletScene;
+    friend class TriggerPairs;
     detail::ColliderRecord* record_ = nullptr; ///< the physics system's state for this collider while it is enabled
 };
 

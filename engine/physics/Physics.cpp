@@ -45,6 +45,16 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask 
     return Raycast(origin, direction, hit, maxDistance, mask);
 }
 
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask) {
+    hit = RaycastHit{};
+    PhysicsSystem* physics = CurrentPhysics();
+    Ray ray;
+    ray.origin = origin;
+    ray.direction = direction.Normalized();
+    return physics && physics->SphereCast(ray, radius, hit, maxDistance, mask);
+}
+
 Vec3 Physics::gravity() {
     if (PhysicsSystem* physics = CurrentPhysics()) {
         return physics->gravity();

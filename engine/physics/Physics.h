@@ -55,6 +55,11 @@ public:
                         LayerMask mask = LayerMask::DefaultRaycastLayers());
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = Infinity,
                         LayerMask mask = LayerMask::DefaultRaycastLayers());
+    /// The nearest collider a sphere of `radius` touches as its centre moves from `origin` along `direction` within
+    /// `maxDistance`, under the rules of Raycast (colliders containing the origin are passed through); `hit.distance`
+    /// is how far the centre gets, `hit.point` where the sphere touches. A radius that is not positive hits nothing.
+    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                           LayerMask mask = LayerMask::DefaultRaycastLayers());
     /// The gravity the running world simulates (the project's; (0, -9.81, 0) by default).
     static Vec3 gravity();
     /// Takes in every transform and collider change at once (each physics step does it itself).

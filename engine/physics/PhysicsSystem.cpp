@@ -17,6 +17,10 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
     return scene_->Raycast(ray, hit, maxDistance, mask);
 }
 
+bool PhysicsSystem::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask) {
+    return scene_->SphereCast(ray, radius, hit, maxDistance, mask);
+}
+
 void PhysicsSystem::SyncTransforms() { scene_->Sync(); }
 
 Vec3 PhysicsSystem::gravity() const { return scene_->gravity(); }

@@ -38,6 +38,8 @@ public:
     void Step(float seconds);
     /// The nearest hit along the ray, as Physics::Raycast describes (also what the ray sees of recent changes).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask);
+    /// The nearest hit of a sphere swept along the ray, as Physics::SphereCast describes.
+    bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask);
     /// Takes in every transform and collider change now.
     void SyncTransforms();
     /// The gravity in use.

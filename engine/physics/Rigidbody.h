@@ -85,7 +85,7 @@ public:
     bool useGravity = true;
     /// Moved by its transform only; forces and gravity do not act on it.
     bool isKinematic = false;
-    /// Smoothing of the drawn pose between steps; unread headless.
+    /// Drawn between its last two physics poses (InterpolatedPoses, windowed); game logic sees the simulated pose.
     bool interpolate = false;
     /// Continuous modes sweep a fast body between steps so it cannot tunnel through thin colliders.
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;

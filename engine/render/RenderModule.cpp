@@ -4,6 +4,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/CameraProbe.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenIndicator.h"
@@ -19,6 +20,7 @@ void RegisterRenderModule() {
         Types::Register<Camera>();
         Types::Register<VirtualCamera>();
         Types::Register<CameraBrain>();
+        Types::Register<CameraProbe>();
         Types::Register<MeshRenderer>();
         Types::Register<ParticleSystem>();
         Types::Register<Outline>();

@@ -6,7 +6,7 @@ void Button::OnPointerClick(const PointerEvent& /*event*/) { onClick.Invoke(); }
 
 void Button::Reflect(Reflector<Button>& r) {
     r.Inherit<Selectable>();
-    BISTRO_FIELDS(r, onClick, targetGraphic);
+    BISTRO_FIELDS(r, onClick, targetGraphic, key);
 }
 
 } // namespace bistro

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/Binding.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
@@ -17,6 +18,9 @@ public:
     Bindings<> onClick;
     /// The graphic that shows the button's state when drawn (optional).
     Ref<Graphic> targetGraphic;
+    /// A key that clicks the button as a tap would (Escape is also a phone's back key), when this is the topmost
+    /// shown button with that key; None for no key.
+    KeyCode key = KeyCode::None;
 
     /// Calls onClick when interactable.
     void OnPointerClick(const PointerEvent& event) override;

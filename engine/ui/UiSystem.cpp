@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -64,6 +65,43 @@ private:
     int bestOrder_ = 0;
 };
 
+/// Walks the hierarchy in drawing order, keeping the shown button drawn last that `key` clicks.
+class KeyWalk {
+public:
+    explicit KeyWalk(KeyCode key) : key_(key) {}
+
+    void Visit(const GameObject& object, bool onScreen, int sortingOrder) {
+        if (!object.activeInHierarchy()) {
+            return;
+        }
+        if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+            if (!canvas->enabled() || (!onScreen && canvas->renderMode == RenderMode::WorldSpace)) {
+                return;
+            }
+            onScreen = true;
+            sortingOrder = canvas->sortingOrder;
+        }
+        if (onScreen) {
+            auto* button = object.GetComponent<Button>();
+            if (button && button->key == key_ && button->isActiveAndEnabled() &&
+                (!best_ || sortingOrder >= bestOrder_)) {
+                best_ = button;
+                bestOrder_ = sortingOrder;
+            }
+        }
+        for (const Transform* child : object.transform().children()) {
+            Visit(child->gameObject(), onScreen, sortingOrder);
+        }
+    }
+
+    Button* best() const { return best_; }
+
+private:
+    KeyCode key_;
+    Button* best_ = nullptr;
+    int bestOrder_ = 0;
+};
+
 } // namespace
 
 UiSystem::UiSystem(World& world) : world_(world), input_(world.System<InputSystem>()) {
@@ -108,6 +146,23 @@ void UiSystem::Dispatch() {
         case TouchEvent::Kind::Cancel:
             Up(e, true);
             break;
+        }
+    }
+    PressKeys();
+}
+
+void UiSystem::PressKeys() {
+    for (int k = static_cast<int>(KeyCode::None) + 1; k < kKeyCodeCount; ++k) {
+        const auto key = static_cast<KeyCode>(k);
+        if (!input_.GetKeyDown(key)) {
+            continue;
+        }
+        KeyWalk walk(key);
+        for (const GameObject* root : world_.Roots()) {
+            walk.Visit(*root, false, 0);
+        }
+        if (Button* button = walk.best()) {
+            button->Click(PointerEvent{});
         }
     }
 }

@@ -34,7 +34,8 @@ struct UiHit {
 /// Hit testing looks at screen-space canvases whose object is active and whose Canvas is enabled; it picks, among
 /// the active and enabled graphics marked raycastTarget whose rectangle holds the point, the one drawn last:
 /// highest canvas sortingOrder, then latest in hierarchy order (later siblings and children draw on top). Its
-/// handler is the nearest enabled Selectable on its object or above it.
+/// handler is the nearest enabled Selectable on its object or above it. A key that went down clicks the button drawn
+/// last, in the same order, among the shown buttons with that key (Button::key), interactable or not.
 class UiSystem final : public WorldSystem {
 public:
     /// Hooks the dispatch into the world's interface-input step (and makes the input system if need be).
@@ -50,6 +51,8 @@ private:
     void Dispatch();
     void Down(const TouchEvent& e);
     void Up(const TouchEvent& e, bool canceled);
+    /// Clicks, for each key that went down this frame, the topmost shown button with that key (Button::key).
+    void PressKeys();
 
     World& world_;
     InputSystem& input_;

@@ -1,5 +1,7 @@
 #include "engine/app/windowed/WindowedLoop.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <imgui.h>
 
@@ -10,6 +12,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/sdl/SdlInput.h"
+#include "engine/physics/InterpolatedPoses.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/CameraProbe.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/imgui/ImGuiLayer.h"
@@ -139,6 +145,22 @@ void WindowedLoop::RunFrame(double realDelta) {
 
 void WindowedLoop::DrawFrame() {
     Mark(LateUpdate);
+    InterpolatedPoses drawn(world_);
+    // A camera a brain placed shows its virtual camera's view, wherever the body it hangs from is drawn; a probed
+    // camera is drawn clear of scenery.
+    for (CameraBrain* brain : world_.System<RenderWorld>().brains()) {
+        if (brain->IsAlive() && brain->activeVirtualCamera()) {
+            drawn.Keep(brain->transform());
+        }
+    }
+    drawn.Apply();
+    for (Camera* camera : world_.System<RenderWorld>().cameras()) {
+        const CameraProbe* probe = camera->GetComponent<CameraProbe>();
+        const CameraBrain* brain = camera->GetComponent<CameraBrain>();
+        if (probe && probe->isActiveAndEnabled() && !(brain && brain->activeVirtualCamera())) {
+            drawn.Move(camera->transform(), probe->DrawnPosition());
+        }
+    }
     renderer_->Render(world_, window_.width(), window_.height());
     Mark(Draw3D);
     if (ui_) {
@@ -146,18 +168,35 @@ void WindowedLoop::DrawFrame() {
         ui_->DrawInterface(world_);
         if (overlayVisible_) {
             const std::string text = OverlayText();
-            ui_->DrawOverlay([&text] {
-                ImGui::SetNextWindowPos(ImVec2(8, 8));
+            ui_->DrawOverlay([this, &text] {
+                // In the units of a screen canvas (1080 to the screen's height), as the interface scales: below the
+                // band along the top where the counters sit, in letters that grow with the window.
+                const float unit = ImGui::GetIO().DisplaySize.y / 1080.0f;
+                const float letters = std::max(13.0f, 26.0f * unit);
+                ImFont* face = ui_->fonts().Pick(letters);
+                ImGui::SetNextWindowPos(ImVec2(30.0f * unit, 140.0f * unit));
                 ImGui::SetNextWindowBgAlpha(0.7f);
+                if (face) {
+                    ImGui::PushFont(face);
+                }
                 ImGui::Begin("Frame times", nullptr,
                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoFocusOnAppearing);
+                if (face) {
+                    ImGui::SetWindowFontScale(letters / face->FontSize);
+                }
                 ImGui::TextUnformatted(text.c_str());
                 ImGui::End();
+                if (face) {
+                    ImGui::PopFont();
+                }
             });
         }
         ui_->EndFrame();
+    }
+    for (const auto& handler : drawnHandlers) {
+        handler();
     }
     Mark(DrawInterface);
 }

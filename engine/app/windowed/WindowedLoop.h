@@ -19,10 +19,11 @@ class Window;
 class World;
 
 /// The windowed frame loop around one world: platform events, the world's frame, 3D drawing then the interface at
-/// frame step 8, and the swap. Window events become the application's pause steps (minimised: pause(true);
-/// restored: pause(false)), a resize sets Screen's size, a close request asks the world to quit, F3 toggles the
-/// frame-time overlay. Every event also goes to the SDL input translator (touches, keys, the on-screen controls) and
-/// the ImGui layer, which paints the interface and the overlay.
+/// frame step 8 (with interpolated bodies at their drawn poses for the time of the drawing), and the swap. Window
+/// events become the application's pause steps (minimised: pause(true); restored: pause(false)), a resize sets Screen's
+/// size, a close request asks the world to quit, F3 toggles the frame-time overlay. Every event also goes to the SDL
+/// input translator (touches, keys, the on-screen controls) and the ImGui layer, which paints the interface and the
+/// overlay.
 class WindowedLoop {
 public:
     /// Per-frame measured segments, in frame order.
@@ -47,6 +48,9 @@ public:
 
     /// More handlers that see every SDL event after the loop's own handling (tests, tools).
     std::vector<std::function<void(const SDL_Event&)>> eventHandlers;
+    /// More handlers that run once each frame is drawn, while the world still holds the poses it was drawn with
+    /// (interpolated bodies between their last two physics poses), for tests and tools.
+    std::vector<std::function<void()>> drawnHandlers;
 
     /// Reads every pending SDL event (frame step 1, before the world's frame).
     void PumpEvents();

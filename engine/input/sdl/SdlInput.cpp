@@ -35,6 +35,7 @@ KeyCode FromScancode(SDL_Scancode code) {
     case SDL_SCANCODE_RETURN:
         return KeyCode::Return;
     case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: // a phone's back key
         return KeyCode::Escape;
     case SDL_SCANCODE_SPACE:
         return KeyCode::Space;

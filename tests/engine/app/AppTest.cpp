@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RunBistro.h"
@@ -52,6 +54,28 @@ TEST(BistroCommandLine, BadValuesAreUsageErrors) {
         EXPECT_THAT(run.err, HasSubstr("; see bistro --help\n"));
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line only: " << run.err;
     }
+}
+
+TEST(BistroCommandLine, WithoutADisplayOnlyAnExplicitHeadlessRuns) {
+    // The child inherits this process's environment: no display server and no video driver asked for.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* value = std::getenv(name)) {
+            saved.emplace_back(name, value);
+        }
+        unsetenv(name);
+    }
+    TempDir data;
+    const RunResult windowed = RunBistro({"--frames", "3", "--data-dir", data.path().string()});
+    const RunResult headless = RunBistro({"--headless", "--frames", "3", "--data-dir", data.path().string()});
+    for (const auto& [name, value] : saved) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    EXPECT_EQ(windowed.exitCode, 1);
+    EXPECT_THAT(windowed.err, HasSubstr("no display"));
+    EXPECT_THAT(windowed.err, HasSubstr("--headless"));
+    EXPECT_EQ(windowed.err.find('\n'), windowed.err.size() - 1) << "one line only: " << windowed.err;
+    EXPECT_EQ(headless.exitCode, 0) << headless.err;
 }
 
 TEST(BistroRun, HeadlessFramesWriteAFreshLogInTheDataDir) {
@@ -129,7 +153,8 @@ TEST(BistroValidate, ProblemsNameTheFileAndObjectAndExitOne) {
     const RunResult run = RunBistro({"--validate", "--assets", fixture.path().string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Logo: unknown component type 'NoSuchType'\n"));
-    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Sign: unresolved prefab reference 'prefabs/Missing.json'"));
+    EXPECT_THAT(run.out,
+                HasSubstr("scenes/Boot.json: Splash/Sign: unresolved prefab reference 'prefabs/Missing.json'"));
     EXPECT_THAT(run.out, HasSubstr("validate: 2 problem(s)\n"));
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ TEST_F(ColliderTest, BrokenDimensionsNeverCrashAndWarnOnce) {
     ASSERT_TRUE(Physics::Raycast(Vec3{1, 5, 1}, Vec3::Down(), hit));
     EXPECT_EQ(hit.gameObject()->name(), "Flat");
     EXPECT_NEAR(hit.point.y, -1.0f, 1e-3f);
+}
+
+// A body with too small a mass, and a static capsule with a wrong direction, each later moved to a pose that is
+// not a number: every fault has its own warning, given once however many steps see it.
+TEST_F(ColliderTest, EachBrokenValueWarnsOnceWithItsOwnWarning) {
+    LogCapture capture;
+    Load(R"({"objects": [
+        {"name": "Feather", "components": [{"type": "Rigidbody", "mass": 0, "useGravity": false}, {"type": "SphereCollider"}]},
+        {"name": "Post", "position": [5, 0, 0], "components": [{"type": "CapsuleCollider", "direction": 7}]}
+    ]})");
+    Steps(3);
+    const float nan = std::nanf("");
+    Object("Feather").transform().SetPosition({nan, 0, 0});
+    Object("Post").transform().SetPosition({5, nan, 0});
+    Steps(3);
+    const std::vector<std::string> expected{
+        "Rigidbody on 'Feather': mass 0.000000 is below the smallest the simulation takes; using 0.000000",
+        "CapsuleCollider on 'Post': direction 7 is not 0, 1 or 2; using the Y axis",
+        "Rigidbody on 'Feather' has a pose that is not a number; it stays where it was",
+        "Collider on 'Post' has a pose that is not a number; it stays where it was"};
+    for (const std::string& line : expected) {
+        EXPECT_EQ(capture.Count(line), 1) << line;
+    }
+    EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), expected.size());
 }
 
 } // namespace

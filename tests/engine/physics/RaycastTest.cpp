@@ -178,5 +178,37 @@ TEST_F(RaycastTest, DisabledSwitchedOffAndDestroyedCollidersAreGoneAtOnce) {
     EXPECT_EQ(world.System<PhysicsSystem>().ColliderCount(), 2u);
 }
 
+// A sphere swept down the corridor stops where its surface meets the first solid the mask lets through: the
+// Near box's face at z 4.5 stops a sphere of radius 0.25 with its centre at 4.25, and a sphere passing beside a
+// box by less than its radius touches its edge (rounded by the 4 cm margin Bullet keeps on boxes).
+TEST_F(RaycastTest, ASweptSphereStopsAtItsRadiusFromTheFirstSolid) {
+    Load(Corridor);
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        float radius;
+        LayerMask mask;
+        const char* hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"down the middle", {0, 0, 0}, 0.25f, LayerMask::DefaultRaycastLayers(), "Near", 4.25f},
+        {"grazing the box's side", {0.7f, 0, 0}, 0.25f, LayerMask::DefaultRaycastLayers(), "Near", 4.38f},
+        {"clear of its side", {0.8f, 0, 0}, 0.25f, LayerMask::DefaultRaycastLayers(), "Far", 8.75f},
+        {"on the Ignore Raycast layer too", {0, 0, 0}, 0.25f, LayerMask{~0u}, "Hidden", 2.25f},
+        {"starting inside Near", {0, 0, 5}, 0.25f, LayerMask{~0u}, "Far", 3.75f},
+        {"no radius", {0, 0, 0}, 0.0f, LayerMask{~0u}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool any = Physics::SphereCast(c.origin, c.radius, Vec3::Forward(), hit, Physics::Infinity, c.mask);
+        EXPECT_EQ(any ? hit.gameObject()->name() : "", c.hit);
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+        }
+    }
+}
+
 } // namespace
 } // namespace bistro::testing

@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -224,6 +225,40 @@ TEST_F(HoldControlTest, ANonInteractableControlSwallowsTheTouchSilently) {
     input.Up(0);
     Frames(1);
     EXPECT_TRUE(pad().lines.empty());
+}
+
+using KeyDispatchTest = UiTest;
+
+// A key clicks the topmost shown button that names it, once per press, as the back key closes whatever is on top:
+// the open panel's close button before the pause button under it, the pause button once the panel is gone.
+TEST_F(KeyDispatchTest, AKeyClicksTheTopmostShownButtonWithThatKey) {
+    Load(R"({"objects": [
+        {"name": "Game", "components": [{"type": "Clicks"}]},
+        {"name": "UI", "components": [{"type": "Canvas"}], "children": [)" +
+         ButtonJson("Pause", 800, 450, 100, 100, 1, R"("key": "Escape")") + R"(,
+            {"name": "Panel", "children": [)" +
+         ButtonJson("Close", 0, 0, 200, 100, 2, R"("key": "Escape")") + "," +
+         ButtonJson("Ok", 0, -200, 200, 100, 4, R"("key": "Return")") + R"(]},
+            {"name": "Closed", "active": false, "children": [)" +
+         ButtonJson("Close", 0, 0, 200, 100, 3, R"("key": "Escape")") + R"(]}]},
+        {"name": "World", "components": [{"type": "Canvas", "renderMode": "WorldSpace"}], "children": [)" +
+         ButtonJson("Far", 0, 0, 100, 100, 5, R"("key": "Escape")") + R"(]}
+    ]})");
+    const auto press = [&](KeyCode key) {
+        input.Hold(key);
+        Frames(3);
+        input.Release(key);
+        Frames(1);
+        return std::exchange(Clicked(), {});
+    };
+    EXPECT_EQ(press(KeyCode::Escape), (Lines{"click 2"}));
+    EXPECT_EQ(press(KeyCode::Return), (Lines{"click 4"}));
+    EXPECT_EQ(press(KeyCode::Space), (Lines{}));
+    // Not interactable: the key still goes to it, and does nothing.
+    Get<Button>("UI/Panel/Close").interactable = false;
+    EXPECT_EQ(press(KeyCode::Escape), (Lines{}));
+    Object("UI/Panel").SetActive(false);
+    EXPECT_EQ(press(KeyCode::Escape), (Lines{"click 1"}));
 }
 
 } // namespace
