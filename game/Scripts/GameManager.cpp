@@ -7,6 +7,7 @@
 #include "engine/core/TextForm.h"
 #include "engine/core/World.h"
 #include "engine/data/Validation.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/PlayerRig/FirstPersonMovement.h"
@@ -60,6 +61,18 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
         .Field("gameTables", &GameManager::gameTables);
     r.Method("NowGiveUserNewTable", &GameManager::NowGiveUserNewTable);
     r.Check([](const GameManager& gm, ValidationReport& report) {
+        // Customers appear at the spawn points and leave on foot for the exit: each must stand on the mesh.
+        auto onMesh = [&](const Ref<Transform>& point, const std::string& field) {
+            if (const Transform* t = point.Get(); t && !NavMesh::IsOnMesh(gm.world(), t->position())) {
+                const Vec3 p = t->position();
+                report.Error(field + " (" + ToText(p.x) + ", " + ToText(p.y) + ", " + ToText(p.z) +
+                             ") is off the navigation mesh");
+            }
+        };
+        for (size_t i = 0; i < gm.aiCharactersLocaitons.size(); ++i) {
+            onMesh(gm.aiCharactersLocaitons[i], "aiCharactersLocaitons[" + ToText(static_cast<int>(i)) + "]");
+        }
+        onMesh(gm.aiFallBackDestination, "aiFallBackDestination");
         if (gm.menu.size() != kMenuSize) {
             report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs " +
                          ToText(kMenuSize) + " (menu ids 0..13)");
