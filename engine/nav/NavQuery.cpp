@@ -83,9 +83,9 @@ CrowdPtr MakeCrowd(dtNavMesh& mesh, int capacity, float maxAgentRadius) {
     dtObstacleAvoidanceParams avoid;
     std::memcpy(&avoid, crowd->getObstacleAvoidanceParams(0), sizeof(avoid));
     avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 7;
+    avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
+    avoid.adaptiveDepth = 2;
     crowd->setObstacleAvoidanceParams(0, &avoid);
     return crowd;
 }
@@ -96,7 +96,7 @@ dtCrowdAgentParams CrowdParams(float radius, float height, float speed, float ac
     p.height = std::max(height, 0.01f);
     p.maxSpeed = std::max(speed, 0.0f);
     p.maxAcceleration = std::max(acceleration, 0.0f);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     // No separation steering: it pushes agents apart over the whole query range, so two customers bound for
     // neighbouring chairs would hold each other off their goals. Avoidance and the crowd's collision handling keep
