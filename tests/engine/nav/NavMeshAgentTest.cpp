@@ -43,14 +43,20 @@ TEST_F(NavMeshAgentTest, WalksAroundAnObstacleAndStopsWithAZeroVelocity) {
 
     // The agent's centre keeps its radius from the bar, less the voxel grid's rounding of the carved corners.
     float clearance = std::numeric_limits<float>::max();
-    const int frames = RunUntil([&] { return Arrived(agent); }, 60 * 20,
-                                [&] {
-                                    const Vec3 p = Position("Walker");
-                                    clearance = std::min(clearance, std::hypot(std::max(std::abs(p.x) - 3.0f, 0.0f),
-                                                                               std::max(std::abs(p.z) - 0.5f, 0.0f)));
-                                });
+    int framesWithinStopButMoving = 0;
+    auto watch = [&] {
+        // The stop is exact: no frame within the stopping distance still shows a velocity.
+        if (agent.remainingDistance() <= agent.stoppingDistance && !(agent.velocity() == Vec3::Zero())) {
+            ++framesWithinStopButMoving;
+        }
+        const Vec3 p = Position("Walker");
+        clearance =
+            std::min(clearance, std::hypot(std::max(std::abs(p.x) - 3.0f, 0.0f), std::max(std::abs(p.z) - 0.5f, 0.0f)));
+    };
+    const int frames = RunUntil([&] { return Arrived(agent); }, 60 * 20, watch);
     ASSERT_LE(frames, 60 * 20) << "no arrival";
     EXPECT_GT(clearance, agent.radius - 0.08f);
+    EXPECT_EQ(framesWithinStopButMoving, 0);
     EXPECT_EQ(agent.velocity(), Vec3::Zero());
     EXPECT_LE(Planar(Position("Walker"), goal), agent.stoppingDistance + 1e-3f);
     // It holds there.
