@@ -20,3 +20,13 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
+# Navigation: Recast, Detour and DetourCrowd ship neither a CMake config nor a pkg-config file.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(_lib Recast Detour DetourCrowd)
+  find_library(RECAST_${_lib}_LIBRARY NAMES ${_lib} REQUIRED)
+  add_library(Recast::${_lib} UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(Recast::${_lib} PROPERTIES
+    IMPORTED_LOCATION "${RECAST_${_lib}_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+endforeach()
+set_property(TARGET Recast::DetourCrowd APPEND PROPERTY INTERFACE_LINK_LIBRARIES Recast::Detour)

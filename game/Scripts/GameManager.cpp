@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Present.h"
 #include "engine/data/Validation.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/PlayerRig/FirstPersonMovement.h"
@@ -39,6 +40,18 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
                   cookTrigger, drinkTrigger, cleanTrigger, mainMenuCamera, mainPlayer, gameTables);
     BISTRO_METHODS(r, NowGiveUserNewTable);
     r.Check([](const GameManager& gm, ValidationReport& report) {
+        // Customers appear at the spawn points and leave on foot for the exit: each must stand on the mesh.
+        auto onMesh = [&](const Ref<Transform>& point, const std::string& field) {
+            if (const Transform* t = point.Get(); t && !NavMesh::IsOnMesh(gm.world(), t->position())) {
+                const Vec3 p = t->position();
+                report.Error(field + " (" + ToText(p.x) + ", " + ToText(p.y) + ", " + ToText(p.z) +
+                             ") is off the navigation mesh");
+            }
+        };
+        for (size_t i = 0; i < gm.aiCharactersLocaitons.size(); ++i) {
+            onMesh(gm.aiCharactersLocaitons[i], "aiCharactersLocaitons[" + ToText(static_cast<int>(i)) + "]");
+        }
+        onMesh(gm.aiFallBackDestination, "aiFallBackDestination");
         // Every menu id 0..13 needs its entry; entries past them are allowed (no order draws them).
         if (gm.menu.size() < kMenuSize) {
             report.Error("menu has " + ToText(static_cast<int>(gm.menu.size())) + " entries; it needs at least " +
