@@ -126,8 +126,7 @@ public:
 
     /// A loadable field; its default is the class's own initial value.
     template <class C, class V>
-        requires std::is_base_of_v<C, T>
-    Reflector& Field(std::string name, V C::*member) {
+    requires std::is_base_of_v<C, T> Reflector& Field(std::string name, V C::*member) {
         fields_.push_back(FieldInfo{std::move(name), &ValueTypeOf<V>(), [member](void* owner) -> void* {
                                         return &(static_cast<C*>(Owner(owner))->*member);
                                     }});
@@ -144,16 +143,14 @@ public:
     /// A data limit checked on every loaded instance by validation.
     template <class F> Reflector& Check(F check) {
         static_assert(std::is_base_of_v<Component, T>, "checks belong to component types");
-        checks_->push_back([check](const Component& c, ValidationReport& report) {
-            check(static_cast<const T&>(c), report);
-        });
+        checks_->push_back(
+            [check](const Component& c, ValidationReport& report) { check(static_cast<const T&>(c), report); });
         return *this;
     }
 
     /// Declares the fields, methods and checks of a base class (call it first).
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Reflector& Inherit() {
+    requires std::is_base_of_v<B, T> Reflector& Inherit() {
         Reflector<B> base(type_, fields_, checks_);
         B::Reflect(base);
         return *this;
@@ -184,7 +181,7 @@ public:
             return *existing->type;
         }
         ComponentReflection& r = Add(type);
-        if constexpr (requires(Reflector<T>& reflector) { T::Reflect(reflector); }) {
+        if constexpr (requires(Reflector<T> & reflector) { T::Reflect(reflector); }) {
             Reflector<T> reflector(&type, r.fields, &r.checks);
             T::Reflect(reflector);
         }
@@ -205,17 +202,11 @@ private:
 namespace detail {
 
 template <class V> struct IsVector : std::false_type {};
-template <class E> struct IsVector<std::vector<E>> : std::true_type {
-    using Element = E;
-};
+template <class E> struct IsVector<std::vector<E>> : std::true_type { using Element = E; };
 template <class V> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class V> struct IsAssetRef : std::false_type {};
-template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type {
-    using Asset = T;
-};
+template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type { using Asset = T; };
 template <class V> struct IsBindings : std::false_type {};
 template <class... A> struct IsBindings<Bindings<A...>> : std::true_type {
     static std::type_index Signature() { return typeid(void(A...)); }
@@ -329,8 +320,9 @@ template <class V> ValueType MakeValueType() {
         t.resize = [](void* v, size_t n) { static_cast<V*>(v)->resize(n); };
         t.at = [](void* v, size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
     } else {
-        static_assert(requires(Reflector<V>& r) { V::Reflect(r); },
-                      "a field's type must be a value the data layer knows or a struct with a static Reflect");
+        static_assert(
+            requires(Reflector<V> & r) { V::Reflect(r); },
+            "a field's type must be a value the data layer knows or a struct with a static Reflect");
         t.kind = ValueKind::Record;
         t.record = &RecordInfoOf<V>();
         t.name = t.record->name;

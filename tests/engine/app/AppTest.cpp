@@ -129,7 +129,8 @@ TEST(BistroValidate, ProblemsNameTheFileAndObjectAndExitOne) {
     const RunResult run = RunBistro({"--validate", "--assets", fixture.path().string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Logo: unknown component type 'NoSuchType'\n"));
-    EXPECT_THAT(run.out, HasSubstr("scenes/Boot.json: Splash/Sign: unresolved prefab reference 'prefabs/Missing.json'"));
+    EXPECT_THAT(run.out,
+                HasSubstr("scenes/Boot.json: Splash/Sign: unresolved prefab reference 'prefabs/Missing.json'"));
     EXPECT_THAT(run.out, HasSubstr("validate: 2 problem(s)\n"));
 }
 

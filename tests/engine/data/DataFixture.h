@@ -25,7 +25,9 @@ struct Line {
     int id = -1;
     float price = 0.0f;
     Ref<GameObject> item;
-    static void Reflect(Reflector<Line>& r) { r.Field("id", &Line::id).Field("price", &Line::price).Field("item", &Line::item); }
+    static void Reflect(Reflector<Line>& r) {
+        r.Field("id", &Line::id).Field("price", &Line::price).Field("item", &Line::item);
+    }
 };
 
 /// A component with a field of every kind the data layer reads.

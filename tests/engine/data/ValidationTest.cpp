@@ -28,7 +28,8 @@ TEST_F(ValidationTest, ReportsBrokenScenesPrefabsMissingScenesAndDataLimits) {
     folder.Write("project.json", R"({"layers": {"0": "Default"}, "scenes": ["Boot", "Gameplay"]})");
     folder.Write("scenes/Boot.json", R"({"objects": [{"name": "Root", "children": [
         {"name": "Shelf", "components": [{"type": "Gadget", "target": "Root/Nowhere", "count": -1}]}]}]})");
-    folder.Write("prefabs/Broken.json", R"({"name": "Broken", "components": [{"type": "Gadget", "partner": "X:Gadget"}]})");
+    folder.Write("prefabs/Broken.json",
+                 R"({"name": "Broken", "components": [{"type": "Gadget", "partner": "X:Gadget"}]})");
     ValidationReport report = ValidateAssets(folder.root());
     std::vector<std::string> expected = {
         "project.json: scenes: the build list names 'Gameplay', but scenes/Gameplay.json is missing",
