@@ -11,7 +11,7 @@
 namespace bistro {
 namespace {
 
-// The backend's stand-in pointer: an id no finger uses, so it is pressed and released like one.
+// The desktop stand-in's pointer: an id no finger uses, so it is pressed and released like one.
 constexpr int kVirtualPointer = -2;
 
 } // namespace
@@ -102,7 +102,11 @@ void Joystick::Reflect(Reflector<Joystick>& r) {
     r.Field("horizontalAxis", &Joystick::horizontalAxis)
         .Field("verticalAxis", &Joystick::verticalAxis)
         .Field("radius", &Joystick::radius)
-        .Field("knob", &Joystick::knob);
+        .Field("knob", &Joystick::knob)
+        .Field("upKeys", &Joystick::upKeys)
+        .Field("downKeys", &Joystick::downKeys)
+        .Field("leftKeys", &Joystick::leftKeys)
+        .Field("rightKeys", &Joystick::rightKeys);
     r.Check([](const Joystick& j, ValidationReport& report) {
         if (!(j.radius > 0.0f) || !std::isfinite(j.radius)) {
             report.Error("radius must be a positive number");

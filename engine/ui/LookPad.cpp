@@ -64,7 +64,9 @@ void LookPad::Reflect(Reflector<LookPad>& r) {
     r.Field("horizontalAxis", &LookPad::horizontalAxis)
         .Field("verticalAxis", &LookPad::verticalAxis)
         .Field("lookScale", &LookPad::lookScale)
-        .Field("pinchScale", &LookPad::pinchScale);
+        .Field("pinchScale", &LookPad::pinchScale)
+        .Field("lookKey", &LookPad::lookKey)
+        .Field("wheelScrolls", &LookPad::wheelScrolls);
     r.Check([](const LookPad& p, ValidationReport& report) {
         if (!std::isfinite(p.lookScale) || !std::isfinite(p.pinchScale)) {
             report.Error("lookScale and pinchScale must be numbers");
