@@ -1,25 +1,9 @@
 #include "engine/app/EngineModules.h"
 
-#include "engine/ads/AdsModule.h"
-#include "engine/anim/AnimModule.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/input/InputModule.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
-#include "engine/tween/TweenModule.h"
-#include "engine/ui/UiModule.h"
+#include "EngineModuleList.h"
 
 namespace bistro {
 
-void RegisterEngineModules() {
-    RegisterTweenModule();
-    RegisterInputModule();
-    RegisterAudioModule();
-    RegisterPhysicsModule();
-    RegisterRenderModule();
-    RegisterUiModule();
-    RegisterAnimModule();
-    RegisterAdsModule();
-}
+void RegisterEngineModules() { RegisterListedModules(); }
 
 } // namespace bistro
