@@ -5,7 +5,8 @@ NPROC := $(shell nproc 2>/dev/null || echo 4)
 BISTRO := build/release/bistro
 FORMAT_DIRS := engine game app tests bench
 
-.PHONY: play test asan-test validate bench format clean install-deps release asan record-window-references
+.PHONY: play test asan-test validate bench format format-check check-includes clean install-deps release asan \
+	record-window-references
 
 install-deps:
 	scripts/install-deps
@@ -48,6 +49,14 @@ bench: release
 
 format:
 	find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i
+
+# Fails, naming the places, when a file is not as `make format` would leave it; changes nothing.
+format-check:
+	find $(FORMAT_DIRS) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format --dry-run --Werror
+
+# Fails on an include between modules that docs/modules.md does not allow.
+check-includes:
+	scripts/check-includes
 
 clean:
 	rm -rf build

@@ -14,7 +14,13 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended in place: GCC 12 at -O3 reports a false overlap (-Wrestrict) in "'" + std::string(text).
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(1, '\'').append(text).append(1, '\'');
+    return out;
+}
 
 /// A JSON number as a finite float.
 bool ReadNumber(const json& v, float& out) {

@@ -220,9 +220,9 @@ int RunApp(const RunOptions& options) {
         const bool stopping = world.QuitRequested() || stopSignal != 0;
         const bool last = (frameLimit && frame + 1 == *frameLimit) || stopping;
         if (loop && last && !options.screenshot.empty()) {
-            std::string error;
-            if (!window->SaveScreenshot(options.screenshot, error)) {
-                Log::Warning("screenshot: " + error);
+            std::string screenshotError;
+            if (!window->SaveScreenshot(options.screenshot, screenshotError)) {
+                Log::Warning("screenshot: " + screenshotError);
             }
         }
         if (loop) {

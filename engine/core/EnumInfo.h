@@ -34,23 +34,21 @@ concept ReflectedEnum = std::is_enum_v<E> && requires(E* e) {
 template <ReflectedEnum E> const EnumInfo& EnumInfoOf() { return ReflectEnum(static_cast<E*>(nullptr)); }
 
 /// The text form of an enum value: its declared name ("rollingPin"), or its number when it has none.
-template <ReflectedEnum E> std::string ToText(E value) {
-    return EnumInfoOf<E>().NameOf(static_cast<int64_t>(value));
-}
+template <ReflectedEnum E> std::string ToText(E value) { return EnumInfoOf<E>().NameOf(static_cast<int64_t>(value)); }
 
 } // namespace bistro
 
 /// Names the values of an enumeration whose values are 0, 1, 2... in declaration order. Place it right after the
 /// enum at namespace scope: `enum class Ease { Linear, OutQuad }; BISTRO_ENUM(Ease, Linear, OutQuad)`.
-#define BISTRO_ENUM(E, ...)                                                                                        \
-    inline const ::bistro::EnumInfo& ReflectEnum(E*) {                                                             \
-        static const ::bistro::EnumInfo info = ::bistro::EnumInfo::Sequential(#E, #__VA_ARGS__);                   \
-        return info;                                                                                               \
+#define BISTRO_ENUM(E, ...)                                                                                            \
+    inline const ::bistro::EnumInfo& ReflectEnum(E*) {                                                                 \
+        static const ::bistro::EnumInfo info = ::bistro::EnumInfo::Sequential(#E, #__VA_ARGS__);                       \
+        return info;                                                                                                   \
     }
 
 /// The same for an enumeration declared inside a class (place it inside the class, after the enum).
-#define BISTRO_NESTED_ENUM(E, ...)                                                                                 \
-    friend const ::bistro::EnumInfo& ReflectEnum(E*) {                                                             \
-        static const ::bistro::EnumInfo info = ::bistro::EnumInfo::Sequential(#E, #__VA_ARGS__);                   \
-        return info;                                                                                               \
+#define BISTRO_NESTED_ENUM(E, ...)                                                                                     \
+    friend const ::bistro::EnumInfo& ReflectEnum(E*) {                                                                 \
+        static const ::bistro::EnumInfo info = ::bistro::EnumInfo::Sequential(#E, #__VA_ARGS__);                       \
+        return info;                                                                                                   \
     }

@@ -43,9 +43,7 @@ public:
 
     /// Adds a component of type T. On an object already brought to life and active, its set-up and enable steps
     /// run inside the call.
-    template <class T> T& AddComponent() {
-        return static_cast<T&>(AddComponent(TypeOf<T>()));
-    }
+    template <class T> T& AddComponent() { return static_cast<T&>(AddComponent(TypeOf<T>())); }
     /// Adds a component from its type record (scene loading, instancing).
     Component& AddComponent(const TypeInfo& type);
 
@@ -87,7 +85,7 @@ private:
     bool activeInHierarchy_ = true;
     bool spawned_ = false;
     bool persistent_ = false;
-    bool freeing_ = false; ///< part of a branch being freed at the end of the frame
+    bool freeing_ = false;         ///< part of a branch being freed at the end of the frame
     uint32_t activationEpoch_ = 0; ///< bumped each time the object stops being active: routines started before die
     size_t ownerIndex_ = 0;        ///< place in the world's object table
     Transform* transform_ = nullptr;

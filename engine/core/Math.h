@@ -194,7 +194,7 @@ struct Ray {
     Vec3 direction = Vec3::Forward();
 
     Ray() = default;
-    Ray(Vec3 origin, Vec3 direction) : origin(origin), direction(direction.Normalized()) {}
+    Ray(Vec3 from, Vec3 towards) : origin(from), direction(towards.Normalized()) {}
     /// The point `distance` along the ray.
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };

@@ -19,8 +19,7 @@ public:
     Ref(T& target) : id_(target.Id()) {}
     /// A handle to a derived type converts to a handle to its base.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     /// The live target, or null once it has been destroyed (or was never set).
     T* Get() const {

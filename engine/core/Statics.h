@@ -20,5 +20,6 @@ public:
 #define BISTRO_RUN_STATICS_CAT2(a, b) a##b
 #define BISTRO_RUN_STATICS_CAT(a, b) BISTRO_RUN_STATICS_CAT2(a, b)
 /// Registers a reset of this translation unit's run-time statics: BISTRO_ON_NEW_RUN([] { flag = 0; });
-#define BISTRO_ON_NEW_RUN(fn)                                                                                      \
-    [[maybe_unused]] static const bool BISTRO_RUN_STATICS_CAT(bistroNewRun_, __LINE__) = ::bistro::RunStatics::Register(fn)
+#define BISTRO_ON_NEW_RUN(fn)                                                                                          \
+    [[maybe_unused]] static const bool BISTRO_RUN_STATICS_CAT(bistroNewRun_, __LINE__) =                               \
+        ::bistro::RunStatics::Register(fn)

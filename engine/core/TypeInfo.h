@@ -30,14 +30,14 @@ struct MethodInfo {
     };
     std::string name;
     Args args = Args::None;
-    std::function<void(Component&)> call;          ///< set for Args::None
-    std::function<void(Component&, int)> callInt;  ///< set for Args::Int
-    std::type_index signature = typeid(void());    ///< for Args::Event: typeid(void(A...))
-    std::shared_ptr<void> callEvent;               ///< for Args::Event: std::function<void(Component&, A...)>
+    std::function<void(Component&)> call;         ///< set for Args::None
+    std::function<void(Component&, int)> callInt; ///< set for Args::Int
+    std::type_index signature = typeid(void());   ///< for Args::Event: typeid(void(A...))
+    std::shared_ptr<void> callEvent;              ///< for Args::Event: std::function<void(Component&, A...)>
 
     /// Calls an event-argument method; the caller has checked `signature` against typeid(void(A...)).
-    template <class... A> void CallEvent(Component& target, A... args) const {
-        (*static_cast<const std::function<void(Component&, A...)>*>(callEvent.get()))(target, args...);
+    template <class... A> void CallEvent(Component& target, A... values) const {
+        (*static_cast<const std::function<void(Component&, A...)>*>(callEvent.get()))(target, values...);
     }
 };
 
@@ -72,8 +72,9 @@ struct TypeInfo {
     /// Registers a method taking an event's own arguments, `void T::Method(A...)` with at least one argument
     /// other than a single int.
     template <class T, class... A>
-        requires(sizeof...(A) > 0 && !(sizeof...(A) == 1 && (std::is_same_v<A, int> && ...)))
-    void AddMethod(std::string methodName, void (T::*method)(A...)) {
+    requires(sizeof...(A) > 0 &&
+             !(sizeof...(A) == 1 && (std::is_same_v<A, int> && ...))) void AddMethod(std::string methodName,
+                                                                                     void (T::*method)(A...)) {
         MethodInfo m;
         m.name = std::move(methodName);
         m.args = MethodInfo::Args::Event;

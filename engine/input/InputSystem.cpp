@@ -152,6 +152,33 @@ void InputSystem::SetKey(KeyCode key, bool held) {
     }
 }
 
+void InputSystem::SetDeviceKey(KeyCode key, bool held) {
+    if (Valid(key)) {
+        deviceKeys_[static_cast<size_t>(key)].Set(held);
+    }
+}
+
+void InputSystem::AddPointerDelta(Vec2 pixels) {
+    if (std::isfinite(pixels.x) && std::isfinite(pixels.y)) {
+        pointerDelta_ += pixels;
+    }
+}
+
+void InputSystem::AddWheel(Vec2 delta) {
+    if (std::isfinite(delta.x) && std::isfinite(delta.y)) {
+        wheel_ += delta;
+    }
+}
+
+void InputSystem::ClaimDeviceKeys(const std::vector<KeyCode>& keys) {
+    claimed_.fill(false);
+    for (KeyCode key : keys) {
+        if (Valid(key)) {
+            claimed_[static_cast<size_t>(key)] = true;
+        }
+    }
+}
+
 void InputSystem::AddScroll(Vec2 delta) {
     if (std::isfinite(delta.x) && std::isfinite(delta.y)) {
         scroll_ += delta;
@@ -163,6 +190,9 @@ void InputSystem::ReleaseAll() {
         press.Set(false);
     }
     for (Press& key : keys_) {
+        key.Set(false);
+    }
+    for (Press& key : deviceKeys_) {
         key.Set(false);
     }
     for (auto& [name, axis] : axes_) {
@@ -197,13 +227,40 @@ bool InputSystem::GetButtonUp(std::string_view name) const {
     return it != buttons_.end() && it->second.up;
 }
 
-bool InputSystem::GetKey(KeyCode key) const {
-    return Valid(key) && (keys_[static_cast<size_t>(key)].held || keys_[static_cast<size_t>(key)].down);
+InputSystem::Press InputSystem::DeviceAsKey(KeyCode key) const {
+    const size_t k = static_cast<size_t>(key);
+    return claimed_[k] ? Press{} : deviceKeys_[k];
 }
 
-bool InputSystem::GetKeyDown(KeyCode key) const { return Valid(key) && keys_[static_cast<size_t>(key)].down; }
+// A key reads as held while any source holds it: the device, or a source that holds it as a game key (an on-screen
+// button, the scripted source). It goes up only when neither holds it any more.
+bool InputSystem::GetKey(KeyCode key) const {
+    if (!Valid(key)) {
+        return false;
+    }
+    const Press& own = keys_[static_cast<size_t>(key)];
+    const Press device = DeviceAsKey(key);
+    return own.held || own.down || device.held || device.down;
+}
 
-bool InputSystem::GetKeyUp(KeyCode key) const { return Valid(key) && keys_[static_cast<size_t>(key)].up; }
+bool InputSystem::GetKeyDown(KeyCode key) const {
+    return Valid(key) && (keys_[static_cast<size_t>(key)].down || DeviceAsKey(key).down);
+}
+
+bool InputSystem::GetKeyUp(KeyCode key) const {
+    if (!Valid(key)) {
+        return false;
+    }
+    const Press& own = keys_[static_cast<size_t>(key)];
+    const Press device = DeviceAsKey(key);
+    return (own.up || device.up) && !own.held && !device.held;
+}
+
+bool InputSystem::GetDeviceKey(KeyCode key) const {
+    return Valid(key) && (deviceKeys_[static_cast<size_t>(key)].held || deviceKeys_[static_cast<size_t>(key)].down);
+}
+
+bool InputSystem::DeviceKeyHeld(KeyCode key) const { return Valid(key) && deviceKeys_[static_cast<size_t>(key)].held; }
 
 const std::vector<Touch>& InputSystem::Touches() {
     return world_.time.inFixedStep ? FixedTouches() : frameView_.touches;
@@ -242,11 +299,16 @@ void InputSystem::FrameEnd() {
         axis.delta = 0.0f;
     }
     scroll_ = Vec2::Zero();
+    pointerDelta_ = Vec2::Zero();
+    wheel_ = Vec2::Zero();
     std::erase_if(buttons_, [](const auto& b) { return !b.second.held; });
     for (auto& [name, press] : buttons_) {
         press.down = press.up = false;
     }
     for (Press& key : keys_) {
+        key.down = key.up = false;
+    }
+    for (Press& key : deviceKeys_) {
         key.down = key.up = false;
     }
 }

@@ -21,6 +21,11 @@ namespace bistro {
 /// (the platform backend, the scripted source of tests, on-screen controls) write into it at any time through the
 /// source methods; game code reads it through Input (engine/input/Input.h).
 ///
+/// The platform's own keyboard, mouse buttons, pointer motion and wheel are kept apart as device state. A device key
+/// reads as that key to game code unless it is claimed (the keys the on-screen controls answer to in a window, so a
+/// key that drives a hidden control does nothing, as on a phone); the pointer motion and the wheel reach game code
+/// only through whatever drives a control with them.
+///
 /// Frame timing:
 ///  - At frame step 1 (platform events) the registered sources are polled, the smoothed axes move toward their
 ///    targets on the real clock, the frame's touch view is refreshed and the finger events that arrived since the
@@ -84,8 +89,19 @@ public:
     void SetKey(KeyCode key, bool held);
     /// Adds to the scroll delta of the frame (y > 0: scroll up, or a pinch spreading).
     void AddScroll(Vec2 delta);
-    /// Releases every key and button and sets every axis target to 0 (focus lost).
+    /// Releases every key (device keys too) and button and sets every axis target to 0 (focus lost).
     void ReleaseAll();
+
+    // ---- the platform's devices -----------------------------------------------------------------------------------
+
+    /// A keyboard key or mouse button of the platform went down or up; holding one already held does nothing.
+    void SetDeviceKey(KeyCode key, bool held);
+    /// The platform's pointer moved by `pixels` (x right, y up) outside a finger drag; summed for the frame.
+    void AddPointerDelta(Vec2 pixels);
+    /// The platform's wheel turned (y > 0: away from the user); summed for the frame.
+    void AddWheel(Vec2 delta);
+    /// Replaces the set of claimed device keys: those no longer read as themselves through GetKey.
+    void ClaimDeviceKeys(const std::vector<KeyCode>& keys);
 
     /// Asks for the cursor to be locked and hidden (the windowed backend honours it; on touch it only records it).
     void SetCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -112,6 +128,15 @@ public:
     bool GetKeyUp(KeyCode key) const;
     /// The scroll delta of the frame.
     Vec2 mouseScrollDelta() const { return scroll_; }
+
+    /// The device key is held, or went down this frame (claimed or not).
+    bool GetDeviceKey(KeyCode key) const;
+    /// The device key is held at this moment (a press and release within one frame reads false).
+    bool DeviceKeyHeld(KeyCode key) const;
+    /// The pointer motion of the frame, in pixels.
+    Vec2 pointerDelta() const { return pointerDelta_; }
+    /// The wheel's turn in the frame.
+    Vec2 wheelDelta() const { return wheel_; }
 
     /// The touches as the caller's step sees them: the fixed view inside fixed steps, else the frame view.
     const std::vector<Touch>& Touches();
@@ -164,6 +189,8 @@ private:
     void PushEdge(View& view, int fingerId, const Edge& edge);
     void Refresh(View& view);
     static bool Valid(KeyCode key);
+    /// The device key as game code reads it: nothing while claimed.
+    Press DeviceAsKey(KeyCode key) const;
 
     World& world_;
     std::vector<std::pair<int, std::function<void()>>> sources_;
@@ -180,7 +207,11 @@ private:
     std::map<std::string, Axis, std::less<>> axes_;
     std::map<std::string, Press, std::less<>> buttons_;
     std::array<Press, kKeyCodeCount> keys_{};
+    std::array<Press, kKeyCodeCount> deviceKeys_{};
+    std::array<bool, kKeyCodeCount> claimed_{};
     Vec2 scroll_;
+    Vec2 pointerDelta_;
+    Vec2 wheel_;
     bool cursorLocked_ = false;
 };
 

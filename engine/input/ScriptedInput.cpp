@@ -30,6 +30,14 @@ void ScriptedInput::Hold(KeyCode key) { input_.SetKey(key, true); }
 
 void ScriptedInput::Release(KeyCode key) { input_.SetKey(key, false); }
 
+void ScriptedInput::HoldDeviceKey(KeyCode key) { input_.SetDeviceKey(key, true); }
+
+void ScriptedInput::ReleaseDeviceKey(KeyCode key) { input_.SetDeviceKey(key, false); }
+
+void ScriptedInput::MovePointer(Vec2 pixels) { input_.AddPointerDelta(pixels); }
+
+void ScriptedInput::TurnWheel(Vec2 delta) { input_.AddWheel(delta); }
+
 void ScriptedInput::SetAxis(std::string_view name, float value) { input_.SetAxis(name, value); }
 
 void ScriptedInput::AddAxisDelta(std::string_view name, float delta) { input_.AddAxisDelta(name, delta); }

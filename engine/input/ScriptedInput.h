@@ -38,6 +38,15 @@ public:
     /// Releases a held key.
     void Release(KeyCode key);
 
+    /// Holds a key of the platform's keyboard or mouse until ReleaseDeviceKey (what a windowed backend reports).
+    void HoldDeviceKey(KeyCode key);
+    /// Releases a device key.
+    void ReleaseDeviceKey(KeyCode key);
+    /// Moves the platform's pointer by `pixels` (x right, y up), outside any finger drag.
+    void MovePointer(Vec2 pixels);
+    /// Turns the platform's wheel.
+    void TurnWheel(Vec2 delta);
+
     /// Sets a smoothed axis's target (-1..1); it stays until set again.
     void SetAxis(std::string_view name, float value);
     /// Adds to a raw axis's delta for the next frame (or the current one, from inside it).

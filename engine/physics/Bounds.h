@@ -13,8 +13,8 @@ struct Bounds {
     Vec3 extents;
 
     Bounds() = default;
-    /// The box centred on `center` with the full `size` along each axis.
-    Bounds(Vec3 center, Vec3 size) : center(center), extents(size * 0.5f) {}
+    /// The box centred on `middle` with the full `size` along each axis.
+    Bounds(Vec3 middle, Vec3 size) : center(middle), extents(size * 0.5f) {}
 
     /// The full size along each axis.
     Vec3 size() const { return extents * 2.0f; }

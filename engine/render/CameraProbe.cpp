@@ -23,8 +23,6 @@ Vec3 CameraProbe::DrawnPosition() const {
     return anchor + offset * (hit.distance / distance);
 }
 
-void CameraProbe::Reflect(Reflector<CameraProbe>& r) {
-    BISTRO_FIELDS(r, radius, mask);
-}
+void CameraProbe::Reflect(Reflector<CameraProbe>& r) { BISTRO_FIELDS(r, radius, mask); }
 
 } // namespace bistro

@@ -11,7 +11,7 @@
 namespace bistro {
 namespace {
 
-// The backend's stand-in pointer: an id no finger uses, so it is pressed and released like one.
+// The desktop stand-in's pointer: an id no finger uses, so it is pressed and released like one.
 constexpr int kVirtualPointer = -2;
 
 } // namespace
@@ -57,7 +57,7 @@ void HoldButton::Feed(bool held) {
 
 void HoldButton::Reflect(Reflector<HoldButton>& r) {
     r.Inherit<Selectable>();
-    BISTRO_FIELDS(r, key, buttonName);
+    BISTRO_FIELDS(r, key, buttonName, pressKey);
     r.Check([](const HoldButton& b, ValidationReport& report) {
         if (b.key == KeyCode::None && b.buttonName.empty()) {
             report.Error("a hold button needs a key or a buttonName");

@@ -19,12 +19,15 @@ public:
     KeyCode key = KeyCode::None;
     /// The named button held; empty holds none.
     std::string buttonName;
+    /// The keyboard key (or mouse button) that presses the button in a window (DesktopControls); None: only
+    /// fingers press it.
+    KeyCode pressKey = KeyCode::None;
 
     /// The button holds its key and button now.
     bool held() const { return !pointers_.empty(); }
 
-    /// Holds (true) or lets go (false) as a finger pressing the button would, for the windowed backend's keys. Holding
-    /// is ignored while the button is not active and enabled.
+    /// Holds (true) or lets go (false) as a finger pressing the button would, for the desktop's keys (DesktopControls).
+    /// Holding is ignored while the button is not active and enabled.
     void SetVirtualHeld(bool held);
 
     /// The first pointer down starts the hold.

@@ -11,7 +11,7 @@
 namespace bistro {
 namespace {
 
-// The backend's stand-in pointer: an id no finger uses, so it is pressed and released like one.
+// The desktop stand-in's pointer: an id no finger uses, so it is pressed and released like one.
 constexpr int kVirtualPointer = -2;
 
 } // namespace
@@ -99,7 +99,7 @@ void Joystick::Feed(Vec2 value) {
 
 void Joystick::Reflect(Reflector<Joystick>& r) {
     r.Inherit<Selectable>();
-    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, radius, knob);
+    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, radius, knob, upKeys, downKeys, leftKeys, rightKeys);
     r.Check([](const Joystick& j, ValidationReport& report) {
         if (!(j.radius > 0.0f) || !std::isfinite(j.radius)) {
             report.Error("radius must be a positive number");

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Selectable.h"
 
 namespace bistro {
 
 class RectTransform;
 
-/// The on-screen movement stick. The first finger on it (or the backend's stand-in, SetVirtualInput) steers it: the
+/// The on-screen movement stick. The first finger on it (or the desktop's stand-in, SetVirtualInput) steers it: the
 /// finger's offset from the centre of the stick's rectangle, over radius, clamped to the unit circle, becomes the
 /// targets of the smoothed axes horizontalAxis and verticalAxis; the input system eases the read values toward them.
 /// Other fingers on the stick are ignored until the steering one lifts. Lifting it, cancelling it, or switching the
@@ -27,6 +29,14 @@ public:
     /// Shown at the stick's position (its anchoredPosition is set to the deflection in reference units; it rests at
     /// 0, so anchor it at the centre of the stick), optional.
     Ref<RectTransform> knob;
+    /// Keyboard keys that push the stick up in a window (DesktopControls); empty: none.
+    std::vector<KeyCode> upKeys;
+    /// Keyboard keys that push the stick down in a window.
+    std::vector<KeyCode> downKeys;
+    /// Keyboard keys that push the stick left in a window.
+    std::vector<KeyCode> leftKeys;
+    /// Keyboard keys that push the stick right in a window.
+    std::vector<KeyCode> rightKeys;
 
     /// The deflection the stick feeds now, within the unit circle; zero while nothing steers it.
     Vec2 value() const { return value_; }
@@ -34,8 +44,8 @@ public:
     bool steering() const { return pointer_ != kNoPointer; }
 
     /// Steers the stick as a finger held at `direction` (x right, y up, within the unit circle) would, for the
-    /// windowed backend's keys; a zero direction lets go. Ignored while the stick is not active and enabled, or when
-    /// a finger steers it.
+    /// desktop's keys (DesktopControls); a zero direction lets go. Ignored while the stick is not active and enabled,
+    /// or when a finger steers it.
     void SetVirtualInput(Vec2 direction);
 
     /// Recentres the knob.

@@ -61,7 +61,7 @@ void LookPad::Look(Vec2 pixels) {
 
 void LookPad::Reflect(Reflector<LookPad>& r) {
     r.Inherit<Selectable>();
-    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, lookScale, pinchScale);
+    BISTRO_FIELDS(r, horizontalAxis, verticalAxis, lookScale, pinchScale, lookKey, wheelScrolls);
     r.Check([](const LookPad& p, ValidationReport& report) {
         if (!std::isfinite(p.lookScale) || !std::isfinite(p.pinchScale)) {
             report.Error("lookScale and pinchScale must be numbers");

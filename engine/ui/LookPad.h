@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Selectable.h"
 
 namespace bistro {
@@ -25,14 +26,19 @@ public:
     float lookScale = 0.05f;
     /// Scroll units per pixel of change of the two fingers' distance.
     float pinchScale = 0.05f;
+    /// The key or mouse button that, held in a window, makes the pointer's motion look through the pad
+    /// (DesktopControls); None: the pointer never looks.
+    KeyCode lookKey = KeyCode::None;
+    /// The wheel scrolls through the pad in a window (DesktopControls).
+    bool wheelScrolls = false;
 
     /// Fingers the pad follows (0, 1 looking, or 2 pinching).
     int fingerCount() const { return static_cast<int>(fingers_.size()); }
 
-    /// Looks by a move of `pixels`, as a finger dragging on the pad would (the windowed backend's mouse look).
+    /// Looks by a move of `pixels`, as a finger dragging on the pad would (the desktop's mouse look).
     /// Ignored while the pad is not active, enabled and interactable.
     void AddVirtualLook(Vec2 pixels);
-    /// Adds `delta` as it is to the frame's scroll delta (the windowed backend's wheel). Ignored while the pad is not
+    /// Adds `delta` as it is to the frame's scroll delta (the desktop's wheel). Ignored while the pad is not
     /// active, enabled and interactable.
     void AddVirtualScroll(Vec2 delta);
 

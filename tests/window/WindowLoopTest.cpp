@@ -20,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -130,6 +131,20 @@ TEST_F(WindowLoopTest, MinimiseAndRestoreRunThePauseStepsOnce) {
     Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED); // restoring a window that was never minimised: nothing
     Frame();
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+// The loop wires SDL's keys through to the on-screen controls by the keys the controls' data names.
+TEST_F(WindowLoopTest, AKeyTheStickNamesSteersItThroughTheLoop) {
+    Load(R"({"name": "UI", "components": [{"type": "Canvas"}], "children": [{"name": "Stick", "components": [
+            {"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"},
+            {"type": "Joystick", "upKeys": ["W"]}]}]})");
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&key);
+    Frame();
+    EXPECT_EQ(world->System<InputSystem>().GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_FALSE(world->System<InputSystem>().GetKey(KeyCode::W)) << "the stick's key is the stick's";
 }
 
 TEST_F(WindowLoopTest, ResizeCloseAndF3) {

@@ -18,6 +18,7 @@
 #include "engine/render/CameraProbe.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/DesktopControls.h"
 #include "engine/ui/imgui/ImGuiLayer.h"
 
 namespace bistro {
@@ -43,7 +44,8 @@ WindowedLoop::WindowedLoop(Window& window, World& world)
     Screen::SetSize(window_.width(), window_.height());
     // The render module's own step 8 work (the camera brain) must come before drawing: make it first.
     world_.System<RenderWorld>();
-    world_.System<SdlInput>(); // the translator of SDL's input events, a source of the input system from now on
+    world_.System<SdlInput>();        // the translator of SDL's input events
+    world_.System<DesktopControls>(); // the keyboard and mouse drive the on-screen controls from now on
     hooks_.push_back(world_.AddPhaseHook(Phase::PlatformEvents, [this] { Mark(Events); }));
     hooks_.push_back(world_.AddPhaseHook(Phase::FixedStep, [this] { Mark(FixedSteps); }));
     hooks_.push_back(world_.AddPhaseHook(Phase::InterfaceInput, [this] { Mark(InterfaceInput); }));

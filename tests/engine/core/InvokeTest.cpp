@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Core, InvokeBadName,
                          ::testing::Values(BadNameCase{"Unknown", "LoadTheGameplay"},
                                            BadNameCase{"WrongCase", "toggleStepData"},
                                            BadNameCase{"TakesAnArgument", "SetCount"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class Growing : public Component {
 public:

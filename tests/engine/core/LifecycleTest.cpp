@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Core, DeferredSetUp,
                          ::testing::Values(DeferredSetUpCase{"InactiveObject", true, false},
                                            DeferredSetUpCase{"ChildOfInactiveParent", false, true},
                                            DeferredSetUpCase{"BothInactive", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The creator of an object sets it up after the spawn returns; the object's start sees what the creator wrote.
 TEST_F(CoreTest, StartIsDeferredUntilAfterTheCreatingCallAndRunsBeforeTheFirstStep) {
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Core, SameState,
                          ::testing::Values(SameStateCase{"OnWhenOn", "Root/Child", false, true},
                                            SameStateCase{"OffWhenOff", "Root", true, false},
                                            SameStateCase{"OnUnderInactiveParent", "Root/Child", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ActivityTest, ObjectMaySwitchItselfBackOnFromItsOwnDisableStep) {
     GameObject& root = Get("Root");
@@ -377,7 +377,7 @@ TEST_P(DestroyBranch, HandlesToTheObjectAndEverythingBelowReadAbsentAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Core, DestroyBranch,
                          ::testing::Values(DestroyCase{"Itself", "Root/Child/Grandchild"},
                                            DestroyCase{"Parent", "Root/Child"}, DestroyCase{"Root", "Root"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CoreTest, DestroyInsideAStepLetsTheStepFinishAndEndsTheObjectAtTheEndOfTheFrame) {
     Probe& a = Make("A");

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Core, NextFrameResume,
                                            NextFrameCase{"FixedUpdate", StartPoint::FixedUpdate},
                                            NextFrameCase{"Update", StartPoint::Update},
                                            NextFrameCase{"LateUpdate", StartPoint::LateUpdate}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A routine started while a scene is set up, before the first frame, resumes in that first frame.
 TEST_F(CoreTest, RoutineStartedInSetUpBeforeTheFirstFrameResumesInIt) {
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Core, RoutineStop,
                                            StopCase{"SwitchOffParent", Stop::SwitchOffParent},
                                            StopCase{"Destroy", Stop::Destroy},
                                            StopCase{"DestroyParent", Stop::DestroyParent}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 Routine SwitchOwnObjectOff(GameObject* self) {
     Trace().push_back("step 0");

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Core, FixedSteps,
                                            FixedStepCase{"DeltaClampedToAThird", 1, {2.0, 0.01}, {5, 1}},
                                            FixedStepCase{"HalfSpeed", 0.5f, {0.08, 0.08, 0.02}, {2, 2, 0}},
                                            FixedStepCase{"Stopped", 0, {0.1, 0.1, 0.1}, {0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TimeTest, TimeScaleZeroStopsGameTimeButNotTheRealClockOrPerFrameSteps) {
     w.Frame(0.05);

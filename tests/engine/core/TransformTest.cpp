@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Core, Axes,
                                            AxisCase{"PitchDown", {90, 0, 0}, {0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
                                            AxisCase{"RollLeft", {0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
                                            AxisCase{"TurnAround", {0, 180, 0}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TransformTest, LookAtTurnsForwardToTheTargetAndKeepsUpright) {
     Transform& bar = w.CreateObject("Bar").transform();

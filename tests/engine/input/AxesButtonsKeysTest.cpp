@@ -147,6 +147,43 @@ TEST_F(InputTest, ReleaseAllDropsHeldKeysButtonsAndAxisTargets) {
     EXPECT_NEAR(Input::GetAxis("Vertical"), 0.15f, 1e-4f);
 }
 
+TEST_F(InputTest, DeviceKeysReadAsThemselvesUnlessClaimedAndShareTheKeyWithOtherSources) {
+    InputSystem& system = input.input();
+    std::vector<std::string> seen;
+    probe->onUpdate = [&] {
+        seen.push_back(std::string(Input::GetKey(KeyCode::LeftShift) ? "held" : "free") +
+                       (Input::GetKeyUp(KeyCode::LeftShift) ? "+up" : ""));
+    };
+    input.HoldDeviceKey(KeyCode::LeftShift);
+    world.Frame(1.0 / 60);
+    input.Hold(KeyCode::LeftShift); // an on-screen button holds the same key
+    input.ReleaseDeviceKey(KeyCode::LeftShift);
+    world.Frame(1.0 / 60);
+    input.Release(KeyCode::LeftShift);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"held", "held", "free+up"})) << "up only once neither source holds it";
+
+    // A claimed device key is the controls' alone: it does not read as itself, and reads again once unclaimed.
+    system.ClaimDeviceKeys({KeyCode::LeftShift, KeyCode::W});
+    input.HoldDeviceKey(KeyCode::LeftShift);
+    input.HoldDeviceKey(KeyCode::Escape);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(seen.back(), "free");
+    EXPECT_TRUE(system.GetDeviceKey(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    system.ClaimDeviceKeys({});
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(seen.back(), "held");
+
+    // Losing focus releases the device too; a press and release within one frame is no hold.
+    system.ReleaseAll();
+    EXPECT_FALSE(system.GetKey(KeyCode::Escape) || system.GetDeviceKey(KeyCode::LeftShift));
+    input.HoldDeviceKey(KeyCode::Space);
+    input.ReleaseDeviceKey(KeyCode::Space);
+    EXPECT_TRUE(system.GetDeviceKey(KeyCode::Space));
+    EXPECT_FALSE(system.DeviceKeyHeld(KeyCode::Space));
+}
+
 TEST_F(InputTest, CursorLockIsRecordedForTheBackend) {
     EXPECT_FALSE(Input::cursorLocked());
     Input::SetCursorLocked(true);

@@ -16,7 +16,6 @@
 #include "engine/input/InputModule.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/sdl/SdlInput.h"
-#include "engine/ui/UiModule.h"
 #include "tests/support/TempDir.h"
 
 namespace bistro::testing {
@@ -33,44 +32,7 @@ public:
     }
 };
 
-/// Records clicks of the scene's button.
-class Clicks : public Component {
-public:
-    int count = 0;
-    void Click() { ++count; }
-    static void Reflect(Reflector<Clicks>& r) { r.Method("Click", &Clicks::Click); }
-};
-
-/// The game's interface in small, on a 1280x720 screen (1920x1080 reference, so 2/3 pixel per unit): a button at the
-/// screen centre (200x100 units), and under Controls (the game's movement interface) a stick at the bottom left, the
-/// look pad over the right half, and the jump, run and crouch buttons.
-const char* kScene = R"({"objects": [
-    {"name": "Game", "components": [{"type": "Clicks"}, {"type": "Reader"}]},
-    {"name": "UI", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Button", "components": [
-            {"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"},
-            {"type": "Button", "onClick": [{"target": "Game:Clicks", "method": "Click"}]}]},
-        {"name": "Controls", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
-            {"name": "LookPad", "components": [
-                {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "LookPad"}]},
-            {"name": "Stick", "components": [
-                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [200, 200],
-                 "sizeDelta": [200, 200]},
-                {"type": "Image"}, {"type": "Joystick"}]},
-            {"name": "Jump", "components": [
-                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-100, 100]},
-                {"type": "Image"}, {"type": "HoldButton", "buttonName": "Jump"}]},
-            {"name": "Run", "components": [
-                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-250, 100]},
-                {"type": "Image"}, {"type": "HoldButton", "key": "LeftShift"}]},
-            {"name": "Crouch", "components": [
-                {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-400, 100]},
-                {"type": "Image"}, {"type": "HoldButton", "key": "LeftControl"}]}
-        ]}
-    ]}
-]})";
+const char* kScene = R"({"objects": [{"name": "Game", "components": [{"type": "Reader"}]}]})";
 
 SDL_Event KeyEvent(SDL_Scancode code, bool down, bool repeat = false) {
     SDL_Event e{};
@@ -113,12 +75,12 @@ SDL_Event MouseMotionEvent(int x, int y, int dx, int dy, Uint32 which = 0) {
     return e;
 }
 
-SDL_Event WheelEvent(float y) {
+SDL_Event WheelEvent(float y, bool flipped = false) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = static_cast<Sint32>(y);
     e.wheel.preciseY = y;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     return e;
 }
 
@@ -129,20 +91,18 @@ SDL_Event FocusLost() {
     return e;
 }
 
-/// What game code reads in one frame's per-frame step.
+/// What game code and the interface read in one frame's per-frame step.
 struct Reading {
     std::string touches;
-    float horizontal = 0, vertical = 0, mouseX = 0, mouseY = 0, scroll = 0;
-    bool jumpDown = false, jump = false, run = false, crouch = false, escape = false, escapeDown = false;
+    bool w = false, run = false, escape = false, escapeDown = false, look = false;
+    Vec2 pointer, wheel, scroll;
 };
 
 class SdlInputTest : public ::testing::Test {
 protected:
     SdlInputTest() {
         RegisterInputModule();
-        RegisterUiModule();
         Types::Register<Reader>();
-        Types::Register<Clicks>();
         Screen::SetSize(1280, 720);
         Log::SetConsole(false);
         LogCapture capture;
@@ -163,17 +123,15 @@ protected:
                             std::to_string(static_cast<int>(t.position.x)) + "," +
                             std::to_string(static_cast<int>(t.position.y));
         }
-        last.horizontal = Input::GetAxisRaw("Horizontal");
-        last.vertical = Input::GetAxisRaw("Vertical");
-        last.mouseX = Input::GetAxisRaw("Mouse X");
-        last.mouseY = Input::GetAxisRaw("Mouse Y");
-        last.scroll = Input::mouseScrollDelta().y;
-        last.jumpDown = Input::GetButtonDown("Jump");
-        last.jump = Input::GetButton("Jump");
+        const InputSystem& input = world.System<InputSystem>();
+        last.w = Input::GetKey(KeyCode::W);
         last.run = Input::GetKey(KeyCode::LeftShift);
-        last.crouch = Input::GetKey(KeyCode::LeftControl);
         last.escape = Input::GetKey(KeyCode::Escape);
         last.escapeDown = Input::GetKeyDown(KeyCode::Escape);
+        last.look = input.GetDeviceKey(KeyCode::Mouse1);
+        last.pointer = input.pointerDelta();
+        last.wheel = input.wheelDelta();
+        last.scroll = Input::mouseScrollDelta();
     }
     /// Hands the events over, then runs one frame.
     const Reading& Frame(std::vector<SDL_Event> events = {}) {
@@ -183,8 +141,6 @@ protected:
         world.Frame(1.0 / 60.0);
         return last;
     }
-    void ShowControls(bool on) { world.Find("UI/Controls")->SetActive(on); }
-    int Clicked() { return world.Find("Game")->GetComponent<Clicks>()->count; }
 
     TempDir folder;
     World world;
@@ -209,22 +165,23 @@ TEST_F(SdlInputTest, FingerEventsAreTouchesInPixelsFromTheBottomLeft) {
     EXPECT_EQ(Frame().touches, "");
 }
 
-TEST_F(SdlInputTest, TheLeftMouseButtonIsTouchZeroAndClicksButtons) {
-    // The button's left half (x 573..640, y 326..393 in pixels) shows beside the look pad; the mouse speaks in
-    // top-left coordinates.
+TEST_F(SdlInputTest, TheLeftMouseButtonIsTouchZeroAndOtherMotionIsThePointers) {
+    // The mouse speaks in top-left coordinates; while the left button is down its motion drags touch 0.
     EXPECT_EQ(Frame({MouseButtonEvent(SDL_BUTTON_LEFT, true, 620, 380)}).touches, "0 Began 620,340");
     EXPECT_EQ(Frame({MouseMotionEvent(600, 370, -20, -10)}).touches, "0 Moved 600,350");
+    EXPECT_EQ(last.pointer, Vec2::Zero());
     EXPECT_EQ(Frame({MouseButtonEvent(SDL_BUTTON_LEFT, false, 600, 370)}).touches, "0 Ended 600,350");
-    EXPECT_EQ(Clicked(), 1);
-    // Motion without the button is no touch; mouse events SDL makes up from fingers are dropped.
-    EXPECT_EQ(
-        Frame({MouseMotionEvent(10, 10, 1, 1), MouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 360, SDL_TOUCH_MOUSEID)})
-            .touches,
-        "");
-    EXPECT_EQ(Clicked(), 1);
+    // Without it the motion is the pointer's, y up, for the frame only; mouse events SDL makes up from fingers are
+    // dropped.
+    Frame({MouseMotionEvent(10, 10, 4, 3), MouseMotionEvent(20, 20, 6, -5),
+           MouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 360, SDL_TOUCH_MOUSEID),
+           MouseMotionEvent(30, 30, 50, 50, SDL_TOUCH_MOUSEID)});
+    EXPECT_EQ(last.touches, "");
+    EXPECT_EQ(last.pointer, (Vec2{10, 2}));
+    EXPECT_EQ(Frame().pointer, Vec2::Zero());
 }
 
-TEST_F(SdlInputTest, OtherKeysReachTheInputSystemByKeyCodeWithoutRepeats) {
+TEST_F(SdlInputTest, KeysAndMouseButtonsReachTheInputSystemByKeyCodeWithoutRepeats) {
     Frame({KeyEvent(SDL_SCANCODE_ESCAPE, true)});
     EXPECT_TRUE(last.escape && last.escapeDown);
     Frame({KeyEvent(SDL_SCANCODE_ESCAPE, true, true)});
@@ -238,100 +195,48 @@ TEST_F(SdlInputTest, OtherKeysReachTheInputSystemByKeyCodeWithoutRepeats) {
         {SDL_SCANCODE_Q, KeyCode::Q},           {SDL_SCANCODE_0, KeyCode::Alpha0},
         {SDL_SCANCODE_7, KeyCode::Alpha7},      {SDL_SCANCODE_F3, KeyCode::F3},
         {SDL_SCANCODE_RETURN, KeyCode::Return}, {SDL_SCANCODE_RSHIFT, KeyCode::RightShift},
-        {SDL_SCANCODE_LALT, KeyCode::LeftAlt}};
+        {SDL_SCANCODE_LALT, KeyCode::LeftAlt},  {SDL_SCANCODE_W, KeyCode::W},
+        {SDL_SCANCODE_SPACE, KeyCode::Space},   {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift},
+        {SDL_SCANCODE_UP, KeyCode::UpArrow},    {SDL_SCANCODE_AC_BACK, KeyCode::Escape}};
     for (const auto& [code, key] : keys) {
         sdl.HandleEvent(KeyEvent(code, true));
-        EXPECT_TRUE(input.GetKey(key)) << ToText(key);
+        EXPECT_TRUE(input.GetKey(key) && input.GetDeviceKey(key)) << ToText(key);
         sdl.HandleEvent(KeyEvent(code, false));
         Frame();
         EXPECT_FALSE(input.GetKey(key)) << ToText(key);
     }
-}
-
-TEST_F(SdlInputTest, KeysMouseLookAndWheelDriveTheOnScreenControlsOnlyWhileTheyShow) {
-    struct Case {
-        const char* name;
-        std::vector<SDL_Event> events;
-        std::function<bool(const Reading&)> moved;
-    };
-    const std::vector<Case> cases = {
-        {"W walks forward", {KeyEvent(SDL_SCANCODE_W, true)}, [](const Reading& r) { return r.vertical == 1.0f; }},
-        {"left arrow walks left",
-         {KeyEvent(SDL_SCANCODE_LEFT, true)},
-         [](const Reading& r) { return r.horizontal == -1.0f; }},
-        {"S and D walk back and right at full deflection",
-         {KeyEvent(SDL_SCANCODE_S, true), KeyEvent(SDL_SCANCODE_D, true)},
-         [](const Reading& r) {
-             return std::abs(r.horizontal - 0.7071f) < 1e-3f && std::abs(r.vertical + 0.7071f) < 1e-3f;
-         }},
-        {"Space jumps", {KeyEvent(SDL_SCANCODE_SPACE, true)}, [](const Reading& r) { return r.jumpDown && r.jump; }},
-        {"left Shift holds the run key", {KeyEvent(SDL_SCANCODE_LSHIFT, true)}, [](const Reading& r) { return r.run; }},
-        {"left Ctrl holds the crouch key",
-         {KeyEvent(SDL_SCANCODE_LCTRL, true)},
-         [](const Reading& r) { return r.crouch; }},
-        {"dragging with the right button looks",
-         {MouseButtonEvent(SDL_BUTTON_RIGHT, true, 900, 300), MouseMotionEvent(940, 280, 40, -20)},
-         [](const Reading& r) { return r.mouseX == 2.0f && r.mouseY == 1.0f; }},
-        {"the wheel scrolls", {WheelEvent(2.0f)}, [](const Reading& r) { return r.scroll == 2.0f; }},
-    };
-    for (const Case& c : cases) {
-        for (bool shown : {false, true}) {
-            ShowControls(shown);
-            Frame();
-            const Reading& r = Frame(c.events);
-            EXPECT_EQ(c.moved(r), shown) << c.name << (shown ? " with" : " without") << " the controls";
-            sdl.ReleaseAll();
-            Frame();
-        }
+    for (const auto& [button, key] : std::vector<std::pair<Uint8, KeyCode>>{{SDL_BUTTON_LEFT, KeyCode::Mouse0},
+                                                                            {SDL_BUTTON_RIGHT, KeyCode::Mouse1},
+                                                                            {SDL_BUTTON_MIDDLE, KeyCode::Mouse2}}) {
+        sdl.HandleEvent(MouseButtonEvent(button, true, 10, 10));
+        EXPECT_TRUE(input.GetDeviceKey(key)) << ToText(key);
+        sdl.HandleEvent(MouseButtonEvent(button, false, 10, 10));
+        Frame();
+        EXPECT_FALSE(input.GetDeviceKey(key)) << ToText(key);
     }
 }
 
-TEST_F(SdlInputTest, AHeldKeyTakesHoldOfControlsThatAppearAndLetsGoWhenReleased) {
-    ShowControls(false);
-    Frame({KeyEvent(SDL_SCANCODE_W, true), KeyEvent(SDL_SCANCODE_LSHIFT, true)});
-    EXPECT_EQ(last.vertical, 0.0f);
-    EXPECT_FALSE(last.run);
-    ShowControls(true);
-    Frame();
-    EXPECT_EQ(last.vertical, 1.0f);
-    EXPECT_TRUE(last.run);
-    Frame({KeyEvent(SDL_SCANCODE_W, false), KeyEvent(SDL_SCANCODE_LSHIFT, false)});
-    EXPECT_EQ(last.vertical, 0.0f);
-    EXPECT_FALSE(last.run);
-    // Hiding the controls under a held key lets go of them.
-    Frame({KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_LCTRL, true)});
-    EXPECT_EQ(last.horizontal, -1.0f);
-    EXPECT_TRUE(last.crouch);
-    ShowControls(false);
-    Frame();
-    EXPECT_EQ(last.horizontal, 0.0f);
-    EXPECT_FALSE(last.crouch);
-}
-
-TEST_F(SdlInputTest, ATapOfSpaceWithinOneFrameStillJumps) {
-    Frame({KeyEvent(SDL_SCANCODE_SPACE, true), KeyEvent(SDL_SCANCODE_SPACE, false)});
-    EXPECT_TRUE(last.jumpDown);
-    Frame();
-    EXPECT_FALSE(last.jumpDown);
-    EXPECT_FALSE(last.jump);
+TEST_F(SdlInputTest, TheWheelIsTheWheelNotTheGamesScroll) {
+    Frame({WheelEvent(2.0f), WheelEvent(1.0f, true)});
+    EXPECT_EQ(last.wheel, (Vec2{0, 1}));
+    EXPECT_EQ(last.scroll, Vec2::Zero()) << "what the wheel scrolls is the interface's to say";
+    EXPECT_EQ(Frame().wheel, Vec2::Zero());
 }
 
 TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
     Frame({KeyEvent(SDL_SCANCODE_W, true), KeyEvent(SDL_SCANCODE_LSHIFT, true), KeyEvent(SDL_SCANCODE_ESCAPE, true),
-           FingerEvent(SDL_FINGERDOWN, 5, 0.9f, 0.5f), MouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 360)});
-    EXPECT_EQ(last.vertical, 1.0f);
-    EXPECT_TRUE(last.run && last.escape);
+           FingerEvent(SDL_FINGERDOWN, 5, 0.9f, 0.5f), MouseButtonEvent(SDL_BUTTON_LEFT, true, 640, 360),
+           MouseButtonEvent(SDL_BUTTON_RIGHT, true, 640, 360)});
+    EXPECT_TRUE(last.w && last.run && last.escape && last.look);
     EXPECT_EQ(last.touches, "1 Began 1152,360 | 0 Began 640,360");
 
     Frame({FocusLost()});
-    EXPECT_EQ(last.vertical, 0.0f);
-    EXPECT_FALSE(last.run || last.escape);
+    EXPECT_FALSE(last.w || last.run || last.escape || last.look);
     EXPECT_EQ(last.touches, "1 Canceled 1152,360 | 0 Canceled 640,360");
     // The keys stay released until pressed again, and the lifted mouse button is no second release.
     Frame({MouseButtonEvent(SDL_BUTTON_LEFT, false, 640, 360), FingerEvent(SDL_FINGERUP, 5, 0.9f, 0.5f)});
-    EXPECT_EQ(last.vertical, 0.0f);
+    EXPECT_FALSE(last.w);
     EXPECT_EQ(last.touches, "");
-    EXPECT_EQ(Clicked(), 0);
 }
 
 } // namespace
@@ -353,7 +258,7 @@ TEST_F(SdlInputTest, EventsPumpedFromSdlsQueueArriveAsInjectedOnes) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     const Reading& r = Frame(pumped);
     EXPECT_EQ(r.touches, "1 Began 640,360");
-    EXPECT_EQ(r.vertical, 1.0f);
+    EXPECT_TRUE(r.w);
 }
 
 } // namespace

@@ -64,13 +64,13 @@ TEST_F(CameraTest, WorldToScreenPointInvertsTheRayAndAgreesWithTheMatrices) {
         for (float distance : {0.5f, 7.0f, 120.0f}) {
             SCOPED_TRACE(::testing::Message() << "pixel " << pixel.x << ", " << pixel.y << " at " << distance);
             const Ray ray = cam.ScreenPointToRay(pixel);
-            const Vec3 world = ray.GetPoint(distance);
-            const Vec3 screen = cam.WorldToScreenPoint(world);
+            const Vec3 point = ray.GetPoint(distance);
+            const Vec3 screen = cam.WorldToScreenPoint(point);
             EXPECT_NEAR(screen.x, pixel.x, 0.05f);
             EXPECT_NEAR(screen.y, pixel.y, 0.05f);
-            EXPECT_NEAR(screen.z, Dot(world - cam.transform().position(), cam.transform().forward()), 1e-3f);
+            EXPECT_NEAR(screen.z, Dot(point - cam.transform().position(), cam.transform().forward()), 1e-3f);
             // The drawing backend's matrices put the point on the same pixel.
-            const Vec3 ndc = viewProjection.MultiplyPoint(world);
+            const Vec3 ndc = viewProjection.MultiplyPoint(point);
             EXPECT_NEAR((ndc.x + 1) * 640, pixel.x, 0.05f);
             EXPECT_NEAR((ndc.y + 1) * 360, pixel.y, 0.05f);
         }

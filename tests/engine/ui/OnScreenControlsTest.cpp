@@ -309,7 +309,7 @@ TEST_F(ControlsTest, EachControlFollowsItsOwnFinger) {
     EXPECT_FALSE(stick().steering());
 }
 
-// The windowed backend drives the same controls from the keyboard and mouse, so they stop with the controls.
+// The desktop stand-in drives the same controls from the keyboard and mouse, so they stop with the controls.
 TEST_F(ControlsTest, BackendStandInsDriveTheControlsOnlyWhileTheyAreShown) {
     auto& run = Get<HoldButton>("UI/MovementUI/RunButton");
     auto& look = Get<LookPad>("UI/MovementUI/LookPad");

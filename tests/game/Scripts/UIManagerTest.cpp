@@ -21,9 +21,9 @@ protected:
     /// The validation lines of a scene text.
     std::vector<std::string> Validate(const std::string& json) {
         ValidationReport report;
-        for (GameObject* root :
+        for (GameObject* object :
              SceneLoader::BuildSceneFromText(game.world(), game.assets(), json, "scenes/Test.json", &report)) {
-            SceneLoader::CheckData(*root, "scenes/Test.json", report);
+            SceneLoader::CheckData(*object, "scenes/Test.json", report);
         }
         game.world().UnloadScene();
         return report.Lines();
