@@ -13,9 +13,6 @@ World* currentWorld = nullptr;
 // reads 0.3, not one frame later because 0.3f is a hair above 0.3.
 constexpr double kTimeSlack = 1e-5;
 
-// How far ahead a phase list walk prefetches its components.
-constexpr size_t kPrefetchAhead = 4;
-
 // Pre-order list of an object and its descendants; callbacks may reshape the tree, so steps walk this snapshot.
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -259,15 +256,6 @@ template <class Fn> void World::RunList(std::vector<Component*>& list, Fn&& step
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
         Component* c = list[i];
-        // The components lie wherever they were allocated: ask for one a few steps ahead while this one runs, and
-        // for the transform of one already on its way (most steps move their object), so that a long list is not
-        // walked at the pace of a cache miss per step.
-        if (i + 2 * kPrefetchAhead < list.size()) {
-            __builtin_prefetch(list[i + 2 * kPrefetchAhead]);
-        }
-        if (i + kPrefetchAhead < list.size()) {
-            __builtin_prefetch(&list[i + kPrefetchAhead]->transform_->localRotation_);
-        }
         if (c->enabledState_ && c->started_ && c->IsAlive()) {
             step(*c);
         }
