@@ -45,6 +45,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Taken while the program's statics are made, once the dynamic linker is done: the start-up figure counts from here.
+const Clock::time_point launched = Clock::now();
+
 volatile std::sig_atomic_t stopSignal = 0;
 
 extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
@@ -202,8 +205,10 @@ int RunApp(const RunOptions& options) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fixedDt));
     Clock::time_point deadline = Clock::now();
     Clock::time_point previous = Clock::now();
+    std::string shownScene; // the scene whose first frame was last reported
     for (int64_t frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
         const Clock::time_point start = Clock::now();
+        const std::string scene = session.scenes().activeScene();
         if (loop) {
             // The wall clock drives the game unless the run asked for fixed steps.
             const double delta =
@@ -215,6 +220,11 @@ int RunApp(const RunOptions& options) {
             if (options.stats) {
                 headlessStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
+        }
+        if (scene != shownScene) {
+            shownScene = scene;
+            Log::Debug(fmt::format("first frame of {}: {:.1f} ms after launch", scene,
+                                   std::chrono::duration<double, std::milli>(Clock::now() - launched).count()));
         }
         // Read once: a signal that lands during the swap below must still get its screenshot, on the next frame.
         const bool stopping = world.QuitRequested() || stopSignal != 0;

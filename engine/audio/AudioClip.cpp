@@ -44,7 +44,22 @@ struct WavFormat {
 } // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int frequency)
-    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency) {}
+    : name_(std::move(name)), data_(std::move(data)), frames_(data_.size()), channels_(channels),
+      frequency_(frequency) {}
+
+const std::vector<float>& AudioClip::data() const {
+    std::call_once(rendered_, [this] {
+        if (description_.empty()) {
+            return;
+        }
+        // The text was checked and sized at load: it renders, and to exactly frames_ samples.
+        std::string error;
+        ClipSynthesizer::Render(description_, file_, data_, error);
+        description_.clear();
+        description_.shrink_to_fit();
+    });
+    return data_;
+}
 
 double AudioClip::length() const { return frequency_ > 0 ? static_cast<double>(samples()) / frequency_ : 0.0; }
 
@@ -168,12 +183,16 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std:
 
 std::shared_ptr<AudioClip> AudioClip::FromDescription(std::string_view text, const std::string& file,
                                                       std::string& error) {
-    std::vector<float> samples;
-    if (!ClipSynthesizer::Render(text, file, samples, error)) {
+    size_t frames = 0;
+    if (!ClipSynthesizer::Measure(text, file, frames, error)) {
         return nullptr;
     }
-    return std::make_shared<AudioClip>(std::filesystem::path(file).stem().string(), std::move(samples), 1,
-                                       ClipSynthesizer::SampleRate);
+    auto clip = std::make_shared<AudioClip>(std::filesystem::path(file).stem().string(), std::vector<float>{}, 1,
+                                            ClipSynthesizer::SampleRate);
+    clip->frames_ = frames;
+    clip->description_ = std::string(text);
+    clip->file_ = file;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view bytes, const std::string& file, std::string& error) {

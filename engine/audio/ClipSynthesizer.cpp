@@ -28,6 +28,58 @@ struct Params {
 constexpr int MaxDepth = 8;
 constexpr size_t MaxFrames = static_cast<size_t>(ClipSynthesizer::MaxLength * ClipSynthesizer::SampleRate);
 
+/// The samples a node renders or, in a measuring pass, only how many there would be: the pass checks a description
+/// and sizes its clip exactly as rendering would, at a small fraction of the cost.
+class Buffer {
+public:
+    explicit Buffer(bool measuring) : measuring_(measuring) {}
+    bool measuring() const { return measuring_; }
+    size_t size() const { return measuring_ ? frames_ : samples.size(); }
+    /// Adds `frames` of silence at the end.
+    void AppendSilence(size_t frames) {
+        if (measuring_) {
+            frames_ += frames;
+        } else {
+            samples.resize(samples.size() + frames, 0.0f);
+        }
+    }
+    /// Adds `part` at the end.
+    void Append(const Buffer& part) {
+        if (measuring_) {
+            frames_ += part.frames_;
+        } else {
+            samples.insert(samples.end(), part.samples.begin(), part.samples.end());
+        }
+    }
+    /// Sums `part` in from the start, growing to its length.
+    void Mix(const Buffer& part) {
+        if (measuring_) {
+            frames_ = std::max(frames_, part.frames_);
+            return;
+        }
+        if (part.samples.size() > samples.size()) {
+            samples.resize(part.samples.size(), 0.0f);
+        }
+        for (size_t s = 0; s < part.samples.size(); ++s) {
+            samples[s] += part.samples[s];
+        }
+    }
+    /// Makes this `frames` long for a tone to fill.
+    void Resize(size_t frames) {
+        if (measuring_) {
+            frames_ = frames;
+        } else {
+            samples.resize(frames);
+        }
+    }
+
+    std::vector<float> samples;
+
+private:
+    bool measuring_;
+    size_t frames_ = 0;
+};
+
 class Renderer {
 public:
     explicit Renderer(const std::string& file) : file_(file) {}
@@ -37,7 +89,7 @@ public:
         return false;
     }
 
-    bool Node(const json& node, Params params, const std::string& where, int depth, std::vector<float>& out) {
+    bool Node(const json& node, Params params, const std::string& where, int depth, Buffer& out) {
         if (!node.is_object()) {
             return Fail(where, "expected an object");
         }
@@ -63,7 +115,9 @@ public:
             if (!Number(node, "rest", where, 0.0, ClipSynthesizer::MaxLength, rest)) {
                 return false;
             }
-            return Append(std::vector<float>(Frames(rest), 0.0f), where, out);
+            Buffer silence(out.measuring());
+            silence.AppendSilence(Frames(rest));
+            return Append(silence, where, out);
         }
         if (!Read(node, where, params)) {
             return false;
@@ -74,7 +128,7 @@ public:
                 return Fail(where + ".notes", "expected a list");
             }
             for (size_t i = 0; i < notes.size(); ++i) {
-                std::vector<float> part;
+                Buffer part(out.measuring());
                 const std::string at = where + ".notes[" + std::to_string(i) + "]";
                 if (!Node(notes[i], params, at, depth + 1, part) || !Append(part, at, out)) {
                     return false;
@@ -88,16 +142,11 @@ public:
                 return Fail(where + ".tracks", "expected a list");
             }
             for (size_t i = 0; i < tracks.size(); ++i) {
-                std::vector<float> part;
+                Buffer part(out.measuring());
                 if (!Node(tracks[i], params, where + ".tracks[" + std::to_string(i) + "]", depth + 1, part)) {
                     return false;
                 }
-                if (part.size() > out.size()) {
-                    out.resize(part.size(), 0.0f);
-                }
-                for (size_t s = 0; s < part.size(); ++s) {
-                    out[s] += part[s];
-                }
+                out.Mix(part);
             }
             return true;
         }
@@ -112,12 +161,12 @@ private:
         return static_cast<size_t>(std::llround(seconds * ClipSynthesizer::SampleRate));
     }
 
-    bool Append(const std::vector<float>& part, const std::string& where, std::vector<float>& out) {
+    bool Append(const Buffer& part, const std::string& where, Buffer& out) {
         if (out.size() + part.size() > MaxFrames) {
             return Fail(where,
                         "the clip would be longer than " + std::to_string(int(ClipSynthesizer::MaxLength)) + " s");
         }
-        out.insert(out.end(), part.begin(), part.end());
+        out.Append(part);
         return true;
     }
 
@@ -166,9 +215,14 @@ private:
                Number(node, "sweep", where, -100000.0, 100000.0, p.sweep);
     }
 
-    void Tone(const Params& p, std::vector<float>& out) {
+    void Tone(const Params& p, Buffer& buffer) {
         const double rate = ClipSynthesizer::SampleRate;
         const size_t n = std::max<size_t>(1, Frames(p.duration));
+        buffer.Resize(n);
+        if (buffer.measuring()) {
+            return;
+        }
+        std::vector<float>& out = buffer.samples;
         double attack = p.attack;
         double release = p.release;
         if (attack + release > p.duration) {
@@ -186,7 +240,6 @@ private:
         const double restore = 0.5 * std::sqrt((2.0 - alpha) / alpha);
         double filtered = 0.0;
         double phase = 0.0;
-        out.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const double t = static_cast<double>(i) / rate;
             double value = 0.0;
@@ -234,10 +287,8 @@ private:
     uint64_t noiseState_ = 0x2545F4914F6CDD1Dull;
 };
 
-} // namespace
-
-bool ClipSynthesizer::Render(std::string_view text, const std::string& file, std::vector<float>& samples,
-                             std::string& error) {
+/// Checks `text` and renders it into `out` (or, measuring, only sizes it).
+bool Run(std::string_view text, const std::string& file, Buffer& out, std::string& error) {
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded()) {
         error = "'" + file + "': not valid JSON";
@@ -252,19 +303,38 @@ bool ClipSynthesizer::Render(std::string_view text, const std::string& file, std
         return false;
     }
     Renderer renderer(file);
-    std::vector<float> out;
     if (!renderer.Node(doc["synth"], Params{}, "synth", 0, out)) {
         error = renderer.error;
         return false;
     }
-    if (out.empty()) {
+    if (out.size() == 0) {
         error = "'" + file + "': synth: renders no samples";
         return false;
     }
-    for (float& s : out) {
+    return true;
+}
+
+} // namespace
+
+bool ClipSynthesizer::Measure(std::string_view text, const std::string& file, size_t& frames, std::string& error) {
+    Buffer out(true);
+    if (!Run(text, file, out, error)) {
+        return false;
+    }
+    frames = out.size();
+    return true;
+}
+
+bool ClipSynthesizer::Render(std::string_view text, const std::string& file, std::vector<float>& samples,
+                             std::string& error) {
+    Buffer out(false);
+    if (!Run(text, file, out, error)) {
+        return false;
+    }
+    for (float& s : out.samples) {
         s = std::clamp(s, -1.0f, 1.0f);
     }
-    samples = std::move(out);
+    samples = std::move(out.samples);
     return true;
 }
 

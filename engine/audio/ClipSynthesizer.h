@@ -6,7 +6,7 @@
 
 namespace bistro {
 
-/// Renders a synthesized-clip description to mono float PCM, once, when the clip is loaded. A description is JSON
+/// Renders a synthesized-clip description to mono float PCM. A description is JSON
 /// with one entry, "synth", holding a node. A node is one of:
 ///  - a tone: {"wave": "sine"|"square"|"triangle"|"noise", "frequency": 440, "duration": 0.1, "volume": 0.5,
 ///    "attack": 0.005, "release": 0.05, "sweep": 0}: a linear attack from silence, a linear release to silence at
@@ -27,6 +27,8 @@ public:
     /// Renders `text` into `samples`; false with `error` naming `file` and the offending entry when the
     /// description is not valid.
     static bool Render(std::string_view text, const std::string& file, std::vector<float>& samples, std::string& error);
+    /// Checks `text` as Render does and gives the number of samples it would render, without rendering them.
+    static bool Measure(std::string_view text, const std::string& file, size_t& frames, std::string& error);
 };
 
 } // namespace bistro

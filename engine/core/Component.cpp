@@ -5,8 +5,6 @@
 
 namespace bistro {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) {
         return;

@@ -53,7 +53,7 @@ public:
     /// The object this component is on, for the component's whole life.
     GameObject& gameObject() const { return *gameObject_; }
     /// The object's transform.
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     /// The world that owns the object.
     World& world() const { return *world_; }
     /// The type record this component was made from.
@@ -83,15 +83,18 @@ private:
     friend class GameObject;
     friend class World;
 
-    GameObject* gameObject_ = nullptr;
-    World* world_ = nullptr; ///< the object's, kept here because per-frame steps read the clock through it
-    const TypeInfo* type_ = nullptr;
+    // The flags first: they fill the tail of Object, so a component's own fields start early in its first cache
+    // line, next to what a phase walk reads.
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledState_ = false; ///< OnEnable ran without a matching OnDisable
     bool started_ = false;
     bool startQueued_ = false;
-    mutable uint64_t notices_ = 0;
+    GameObject* gameObject_ = nullptr;
+    World* world_ = nullptr;         ///< the object's, kept here because per-frame steps read the clock through it
+    Transform* transform_ = nullptr; ///< the object's, kept here because per-frame steps move it
+    const TypeInfo* type_ = nullptr;
+    mutable uint64_t notices_ = 0; ///< once-only diagnostics already given (FirstNotice)
 };
 
 namespace detail {

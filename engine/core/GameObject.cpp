@@ -31,6 +31,8 @@ Component& GameObject::AddComponent(const TypeInfo& type) {
     std::unique_ptr<Component> c = type.create();
     c->gameObject_ = this;
     c->world_ = world_;
+    // The first component of every object is its transform (World::CreateObject).
+    c->transform_ = transform_ ? transform_ : static_cast<Transform*>(c.get());
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));

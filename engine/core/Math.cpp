@@ -10,27 +10,13 @@ namespace bistro {
 
 namespace {
 
-// Shorter vectors have no meaningful direction (and dividing by their length amplifies noise).
-constexpr float kMinNormalizeLength = 1e-5f;
-
 // Below this cos(pitch) the yaw and roll axes line up; the decomposition then gives the whole vertical turn to
 // the roll. It sits well above the rounding noise of a float quaternion (about 1e-7) so an exact +-90 pitch built
 // from Euler angles reads back as one.
 constexpr double kGimbalLockCos = 1e-5;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg2Rad = kPi / 180.0;
 constexpr double kRad2Deg = 180.0 / kPi;
-
-// Euler composition and decomposition run in double so the round trip loses no more than the float storage.
-struct DQuat {
-    double x, y, z, w;
-};
-
-DQuat Mul(const DQuat& a, const DQuat& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
 
 float WrapDegrees(double degrees) {
     double d = std::fmod(degrees, 360.0);
@@ -109,28 +95,8 @@ bool Approximately(float a, float b) {
 
 } // namespace Mathf
 
-Vec2 Vec2::Normalized() const {
-    const float len = Length();
-    return len > kMinNormalizeLength ? *this / len : Zero();
-}
-
-Vec3 Vec3::Normalized() const {
-    const float len = Length();
-    return len > kMinNormalizeLength ? *this / len : Zero();
-}
-
-Quat Quat::Euler(Vec3 degrees) {
-    const double hx = degrees.x * kDeg2Rad * 0.5;
-    const double hy = degrees.y * kDeg2Rad * 0.5;
-    const double hz = degrees.z * kDeg2Rad * 0.5;
-    const DQuat qx{std::sin(hx), 0, 0, std::cos(hx)};
-    const DQuat qy{0, std::sin(hy), 0, std::cos(hy)};
-    const DQuat qz{0, 0, std::sin(hz), std::cos(hz)};
-    const DQuat q = Mul(Mul(qy, qx), qz);
-    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};
-}
-
 Vec3 Quat::ToEuler() const {
+    // Decomposed in double so the round trip through Euler loses no more than the float storage.
     double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
     if (n == 0) {
         return {};
@@ -149,16 +115,6 @@ Vec3 Quat::ToEuler() const {
     const double pitch = std::atan2(-r12, m22);
     const double roll = std::atan2(-m01, m00);
     return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
-}
-
-Quat Quat::AngleAxis(float degrees, Vec3 axis) {
-    const Vec3 a = axis.Normalized();
-    if (a == Vec3::Zero()) {
-        return Identity();
-    }
-    const double half = degrees * kDeg2Rad * 0.5;
-    const auto s = static_cast<float>(std::sin(half));
-    return {a.x * s, a.y * s, a.z * s, static_cast<float>(std::cos(half))};
 }
 
 Quat Quat::FromToRotation(Vec3 from, Vec3 to) {
@@ -211,33 +167,6 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
         wb = std::sin(t * theta) / s;
     }
     return Quat{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w}.Normalized();
-}
-
-Quat Quat::Inverse() const {
-    const float n = Dot(*this, *this);
-    if (n == 0) {
-        return Identity();
-    }
-    return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quat Quat::Normalized() const {
-    const float n = std::sqrt(Dot(*this, *this));
-    if (n < 1e-12f) {
-        return Identity();
-    }
-    return {x / n, y / n, z / n, w / n};
-}
-
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    const Vec3 u{x, y, z};
-    const Vec3 t = 2.0f * Cross(u, v);
-    return v + w * t + Cross(u, t);
 }
 
 float Angle(const Quat& a, const Quat& b) {

@@ -9,6 +9,13 @@
 
 namespace bistro {
 
+namespace detail {
+/// Shorter vectors have no meaningful direction (and dividing by their length amplifies noise).
+inline constexpr float kMinNormalizeLength = 1e-5f;
+/// Degrees to radians in double, for the rotations built from angles.
+inline constexpr double kDeg2RadD = 3.14159265358979323846 / 180.0;
+} // namespace detail
+
 /// Scalar helpers in degrees and the game's conventions.
 namespace Mathf {
 
@@ -64,7 +71,10 @@ struct Vec2 {
     /// Squared length (no square root).
     constexpr float SqrLength() const { return x * x + y * y; }
     /// The unit vector in this direction; zero for a vector too short to have one.
-    Vec2 Normalized() const;
+    Vec2 Normalized() const {
+        const float len = Length();
+        return len > detail::kMinNormalizeLength ? Vec2{x / len, y / len} : Zero();
+    }
 
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
@@ -115,7 +125,10 @@ struct Vec3 {
     /// Squared length (no square root).
     constexpr float SqrLength() const { return x * x + y * y + z * z; }
     /// The unit vector in this direction; zero for a vector too short to have one.
-    Vec3 Normalized() const;
+    Vec3 Normalized() const {
+        const float len = Length();
+        return len > detail::kMinNormalizeLength ? Vec3{x / len, y / len, z / len} : Zero();
+    }
 
     constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -176,15 +189,69 @@ struct Quat {
     Quat Normalized() const;
 
     /// The rotation `o` followed by this one.
-    Quat operator*(const Quat& o) const;
+    constexpr Quat operator*(const Quat& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
     /// `v` rotated by this rotation.
-    Vec3 operator*(Vec3 v) const;
+    constexpr Vec3 operator*(Vec3 v) const {
+        const Vec3 u{x, y, z};
+        const Vec3 t = 2.0f * Cross(u, v);
+        return v + w * t + Cross(u, t);
+    }
     /// Exact component equality; q and -q are the same rotation but compare unequal (use Angle).
     constexpr bool operator==(const Quat&) const = default;
 };
 
 /// Dot product of the quaternions' four components.
 constexpr float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+// The rotations that per-frame code builds and combines are inline: an out-of-line call would cost more than the
+// arithmetic.
+
+inline Quat Quat::Euler(Vec3 degrees) {
+    // Composed in double so the round trip through ToEuler loses no more than the float storage.
+    struct D {
+        double x, y, z, w;
+    };
+    auto mul = [](const D& a, const D& b) {
+        return D{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    };
+    const double hx = degrees.x * detail::kDeg2RadD * 0.5;
+    const double hy = degrees.y * detail::kDeg2RadD * 0.5;
+    const double hz = degrees.z * detail::kDeg2RadD * 0.5;
+    const D q = mul(mul(D{0, std::sin(hy), 0, std::cos(hy)}, D{std::sin(hx), 0, 0, std::cos(hx)}),
+                    D{0, 0, std::sin(hz), std::cos(hz)});
+    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};
+}
+
+inline Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+    const Vec3 a = axis.Normalized();
+    if (a == Vec3::Zero()) {
+        return Identity();
+    }
+    // In float: per-frame turns build one of these each step, and the result is stored in float anyway.
+    const float half = degrees * (Mathf::Deg2Rad * 0.5f);
+    const float s = std::sin(half);
+    return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+}
+
+inline Quat Quat::Inverse() const {
+    const float n = Dot(*this, *this);
+    if (n == 0) {
+        return Identity();
+    }
+    return {-x / n, -y / n, -z / n, w / n};
+}
+
+inline Quat Quat::Normalized() const {
+    const float n = std::sqrt(Dot(*this, *this));
+    if (n < 1e-12f) {
+        return Identity();
+    }
+    return {x / n, y / n, z / n, w / n};
+}
 /// The angle in degrees of the smallest turn from a to b, in [0, 180].
 float Angle(const Quat& a, const Quat& b);
 

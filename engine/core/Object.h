@@ -28,10 +28,11 @@ public:
 
     /// The live object with this id, or null once it is destroyed.
     static Object* Resolve(ObjectId id) {
-        if (id.index >= Slots().size()) {
+        // No table yet means no object was ever made, and a default id names none.
+        if (!slots_ || id.index >= slots_->size()) {
             return nullptr;
         }
-        const Slot& s = Slots()[id.index];
+        const Slot& s = (*slots_)[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
 
@@ -45,13 +46,17 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    // Inline so that presence tests through handles compile to a few loads. Slot 0 is never handed out, so a
-    // default id (0, 0) and a default handle always read absent. The table is never destroyed: objects owned by
-    // statics (a template world) are freed at exit after every other static is gone.
+    // Made by the first object. Slot 0 is never handed out, so a default id (0, 0) and a default handle always read
+    // absent. The table is never destroyed: objects owned by statics (a template world) are freed at exit after
+    // every other static is gone. A plain pointer, constant-initialised, so that presence tests through handles
+    // compile to a few loads with no guard for a local static.
     static std::vector<Slot>& Slots() {
-        static std::vector<Slot>& slots = *new std::vector<Slot>(1);
-        return slots;
+        if (!slots_) {
+            slots_ = new std::vector<Slot>(1);
+        }
+        return *slots_;
     }
+    static inline std::vector<Slot>* slots_ = nullptr;
 
     ObjectId id_;
     bool alive_ = true;

@@ -8,10 +8,6 @@
 
 namespace bistro {
 namespace {
-// One clock for every transform: a pose write takes the next tick, so the newest tick along a parent chain tells
-// whether anything that places the object moved since it was last read.
-uint64_t poseClock = 0;
-
 float SafeInverse(float v) { return v == 0.0f ? 0.0f : 1.0f / v; }
 Vec3 Scaled(const Vec3& a, const Vec3& b) { return Vec3{a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 Unscaled(const Vec3& a, const Vec3& b) {
@@ -19,34 +15,36 @@ Vec3 Unscaled(const Vec3& a, const Vec3& b) {
 }
 } // namespace
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
 void Transform::SetPosition(const Vec3& world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-void Transform::SetLocalPosition(const Vec3& local) {
-    localPosition_ = local;
-    Touch();
-}
-
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quat& world) {
     SetLocalRotation(parent_ ? parent_->rotation().Inverse() * world : world);
 }
 
-void Transform::SetLocalRotation(const Quat& local) {
-    localRotation_ = local;
-    Touch();
+void Transform::MarkStale() {
+    stale_ = true;
+    for (Transform* child : children_) {
+        if (!child->stale_) {
+            child->MarkStale();
+        }
+    }
 }
 
-void Transform::SetLocalScale(const Vec3& scale) {
-    localScale_ = scale;
-    Touch();
+void Transform::Recompute() const {
+    if (!parent_) {
+        stale_ = false; // a root's world values are its local ones
+        return;
+    }
+    // The parent's values first, so that a fresh child always has a fresh parent (what lets marking stop early).
+    // The position goes through the chain level by level, exactly as the product of the levels' matrices.
+    parent_->Refresh();
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldScale_ = Scaled(parent_->lossyScale(), localScale_);
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    stale_ = false;
 }
-
-Vec3 Transform::lossyScale() const { return parent_ ? Scaled(parent_->lossyScale(), localScale_) : localScale_; }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 direction = target - position();
@@ -133,8 +131,6 @@ Transform* Transform::Find(std::string_view path) const {
     }
     return nullptr;
 }
-
-void Transform::Touch() { version_ = ++poseClock; }
 
 uint64_t Transform::worldVersion() const {
     uint64_t newest = version_;

@@ -9,21 +9,40 @@
 namespace bistro {
 
 /// Position, rotation and scale of an object relative to its parent, and the object's place in the hierarchy.
-/// Every object has exactly one, made with it. World values are derived from the parent chain on read.
+/// Every object has exactly one, made with it. World values are derived from the parent chain on read and kept
+/// until the transform or one of its ancestors is written.
 /// Frame: Y up, Z forward, X right (left-handed), metres, degrees; Euler angles apply Z, then X, then Y.
 class Transform final : public Component {
 public:
     /// World position.
-    Vec3 position() const;
+    Vec3 position() const {
+        if (!parent_) {
+            return localPosition_;
+        }
+        Refresh();
+        return worldPosition_;
+    }
     void SetPosition(const Vec3& world);
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& local);
+    void SetLocalPosition(const Vec3& local) {
+        localPosition_ = local;
+        Touch();
+    }
 
     /// World rotation.
-    Quat rotation() const;
+    Quat rotation() const {
+        if (!parent_) {
+            return localRotation_;
+        }
+        Refresh();
+        return worldRotation_;
+    }
     void SetRotation(const Quat& world);
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& local);
+    void SetLocalRotation(const Quat& local) {
+        localRotation_ = local;
+        Touch();
+    }
 
     /// World rotation as Euler degrees in 0..360.
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
@@ -32,9 +51,18 @@ public:
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& scale);
+    void SetLocalScale(const Vec3& scale) {
+        localScale_ = scale;
+        Touch();
+    }
     /// The product of the scales down the parent chain (exact for unrotated or uniformly scaled chains).
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (!parent_) {
+            return localScale_;
+        }
+        Refresh();
+        return worldScale_;
+    }
 
     /// The object's +Z, +X and +Y axes in world space.
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
@@ -74,14 +102,40 @@ private:
     friend class GameObject;
     friend class World;
 
-    void Touch();
+    /// A write to this transform's pose or parent: a new version, and the world values here and below go stale.
+    void Touch() {
+        version_ = ++poseClock_;
+        if (!stale_) {
+            MarkStale();
+        }
+    }
+    /// Marks this transform's world values and every descendant's stale.
+    void MarkStale();
+    /// Recomputes the world values if they are stale (a child's stay valid only while its parent's do).
+    void Refresh() const {
+        if (stale_) {
+            Recompute();
+        }
+    }
+    /// Computes the world values from the parent's (refreshed first) and the local ones.
+    void Recompute() const;
 
+    /// One clock for every transform: a pose write takes the next tick, so the newest tick along a parent chain
+    /// tells whether anything that places the object moved since it was last read.
+    static inline uint64_t poseClock_ = 0;
+
+    // What a pose write touches comes first, together, so that a write reaches one cache line.
     Vec3 localPosition_ = Vec3::Zero();
     Quat localRotation_{};
     Vec3 localScale_ = Vec3::One();
+    /// The world values may be out of date; true for every descendant too, so marking stops at one that already is.
+    mutable bool stale_ = true;
+    uint64_t version_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t version_ = 0;
+    mutable Vec3 worldPosition_; ///< as of the last refresh, like the two below
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_;
 };
 
 } // namespace bistro

@@ -77,7 +77,8 @@ bool TweenNode::GoTo(double position, bool towardStart) {
         leg = lastLeg;
         u = 1.0;
     } else {
-        leg = static_cast<int64_t>(std::floor(elapsed / duration));
+        // The quotient is never negative here, where truncation is the floor, without a call into the maths library.
+        leg = static_cast<int64_t>(elapsed / duration);
         u = (elapsed - static_cast<double>(leg) * duration) / duration;
     }
     auto mirrored = [this](int64_t l, double v) {

@@ -11,6 +11,21 @@ TweenPath::TweenPath(std::vector<Vec3> points, PathType type, int resolution)
     }
     const int perSegment = type_ == PathType::Linear ? 1 : std::max(resolution, 1);
     const int segments = static_cast<int>(points_.size()) - 1;
+    cubics_.reserve(static_cast<size_t>(segments));
+    for (size_t s = 0; s + 1 < points_.size(); ++s) {
+        const Vec3& p1 = points_[s];
+        const Vec3& p2 = points_[s + 1];
+        if (type_ == PathType::Linear) {
+            cubics_.push_back({p1, p2 - p1, {}, {}});
+            continue;
+        }
+        // Uniform Catmull-Rom; the missing neighbours at the ends are mirrored so the curve leaves and arrives
+        // along its end segments.
+        const Vec3 p0 = s > 0 ? points_[s - 1] : p1 * 2.0f - p2;
+        const Vec3 p3 = s + 2 < points_.size() ? points_[s + 2] : p2 * 2.0f - p1;
+        cubics_.push_back(
+            {p1 * 2.0f, p2 - p0, p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3, p1 * 3.0f - p0 - p2 * 3.0f + p3});
+    }
     samples_.reserve(static_cast<size_t>(segments * perSegment + 1));
     samples_.push_back({0.0f, 0, 0.0f});
     Vec3 previous = points_.front();
@@ -26,21 +41,14 @@ TweenPath::TweenPath(std::vector<Vec3> points, PathType type, int resolution)
 }
 
 Vec3 TweenPath::SegmentPoint(int segment, float t) const {
-    const Vec3& p1 = points_[static_cast<size_t>(segment)];
-    const Vec3& p2 = points_[static_cast<size_t>(segment) + 1];
+    // Sampled several times per frame while the playhead is placed: the coefficients come from the constructor.
+    const Cubic& k = cubics_[static_cast<size_t>(segment)];
     if (type_ == PathType::Linear) {
-        return p1 + (p2 - p1) * t;
+        return k.a + k.b * t;
     }
-    // Uniform Catmull-Rom; the missing neighbours at the ends are mirrored so the curve leaves and arrives along
-    // its end segments.
-    const size_t n = points_.size();
-    const Vec3 p0 = segment > 0 ? points_[static_cast<size_t>(segment) - 1] : p1 * 2.0f - p2;
-    const Vec3 p3 = static_cast<size_t>(segment) + 2 < n ? points_[static_cast<size_t>(segment) + 2] : p2 * 2.0f - p1;
     const float t2 = t * t;
     const float t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-           0.5f;
+    return (k.a + k.b * t + k.c * t2 + k.d * t3) * 0.5f;
 }
 
 Vec3 TweenPath::PointAt(float fraction) const {

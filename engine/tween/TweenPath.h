@@ -28,9 +28,16 @@ private:
         float t; ///< parameter within the segment
     };
 
+    /// A segment's curve as a cubic in its parameter, worked out once: a + b t + c t^2 + d t^3 (halved for
+    /// Catmull-Rom).
+    struct Cubic {
+        Vec3 a, b, c, d;
+    };
+
     Vec3 SegmentPoint(int segment, float t) const;
 
     std::vector<Vec3> points_;
+    std::vector<Cubic> cubics_;
     PathType type_ = PathType::CatmullRom;
     std::vector<Sample> samples_;
     float length_ = 0.0f;

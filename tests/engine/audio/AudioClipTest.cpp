@@ -183,6 +183,7 @@ TEST(AudioClipSynthTest, RendersTheAskedLengthWithinRange) {
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_EQ(clip->samples(), c.frames) << c.text;
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(c.frames)) << "rendered as sized at load: " << c.text;
         auto [lo, hi] = Range(*clip);
         EXPECT_GE(lo, -1.0f) << c.text;
         EXPECT_LE(hi, 1.0f) << c.text;
@@ -270,6 +271,7 @@ TEST(AudioClipSynthTest, EveryShippedClipDescriptionLoads) {
         ASSERT_TRUE(clip) << e.name << ": " << error;
         EXPECT_GE(clip->length(), e.minLength) << e.name;
         EXPECT_LE(clip->length(), e.maxLength) << e.name;
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(clip->samples())) << e.name << " renders as sized";
         auto [lo, hi] = Range(*clip);
         EXPECT_GE(lo, -1.0f) << e.name;
         EXPECT_LE(hi, 1.0f) << e.name;

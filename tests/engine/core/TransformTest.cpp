@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,69 @@ TEST_F(TransformTest, WorldPoseComposesTheParentChain) {
     ExpectNear(child.lossyScale(), {2, 6, 2});
     ExpectNear(child.TransformPoint({0, 0, 1}), child.position() + Vec3{0, 0, -2});
     ExpectNear(child.InverseTransformPoint(child.TransformPoint({0.5f, -1, 2})), {0.5f, -1, 2});
+}
+
+// The world values are kept between reads: every write above a transform, in any order of reads and writes, must
+// show in what it reads next, exactly as recomputing the chain from the local values gives.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryWriteAboveThem) {
+    Transform& grandchild = w.CreateObject("Grandchild", &child).transform();
+    Transform& other = w.CreateObject("Other").transform();
+    other.SetPosition({-4, 0, 1});
+    other.SetRotation(Quat::Euler(30, 0, 10));
+    child.SetLocalPosition({1, 0, 0});
+    grandchild.SetLocalPosition({0, 1, 2});
+    auto expectFresh = [&](const char* after) {
+        for (Transform* t : {&child, &grandchild}) {
+            std::vector<Transform*> chain; // from the root down to t
+            for (Transform* p = t; p; p = p->parent()) {
+                chain.insert(chain.begin(), p);
+            }
+            Quat rotation = chain.front()->localRotation();
+            Vec3 scale = chain.front()->localScale();
+            for (size_t i = 1; i < chain.size(); ++i) {
+                rotation = rotation * chain[i]->localRotation();
+                scale = Scale(scale, chain[i]->localScale());
+            }
+            EXPECT_EQ(t->position(), t->parent()->TransformPoint(t->localPosition())) << after;
+            EXPECT_EQ(t->rotation(), rotation) << after;
+            EXPECT_EQ(t->lossyScale(), scale) << after;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+    } steps[] = {
+        {"the root moves",
+         [&] {
+             parent.SetLocalPosition({2, 0, 0});
+         }},
+        {"the middle turns", [&] { child.SetLocalRotation(Quat::Euler(0, 0, 45)); }},
+        {"the root turns after a read of the middle only",
+         [&] {
+             (void)child.position();
+             parent.SetLocalRotation(Quat::Euler(10, 20, 0));
+         }},
+        {"the root scales",
+         [&] {
+             parent.SetLocalScale({1, 3, 1});
+         }},
+        {"the middle moves and the root moves again",
+         [&] {
+             child.SetLocalPosition({0, 0, 4});
+             parent.SetPosition({0, 1, 0});
+         }},
+        {"the middle moves under another root", [&] { child.SetParent(&other); }},
+        {"the old root moves (no longer above)",
+         [&] {
+             parent.SetLocalPosition({9, 9, 9});
+         }},
+        {"the new root turns", [&] { other.SetLocalRotation(Quat::Euler(0, 90, 0)); }},
+    };
+    expectFresh("the first read");
+    for (const Step& step : steps) {
+        step.write();
+        expectFresh(step.what);
+    }
 }
 
 TEST_F(TransformTest, WorldWritesAreStoredRelativeToTheParent) {

@@ -1,10 +1,12 @@
-// The cost of one frame of the object model alone: per-phase lists, pending routines and delayed calls, with no
-// physics, tweens or drawing. Read "budget_share_pct" against the 16.67 ms frame of a 60 Hz phone.
+// What waiting costs while nothing is due: 1,000 light per-frame steps (some late, some fixed) beside 200 routines
+// and 200 delayed calls that never fire during the run (timed waits far off, predicates that stay false). Read
+// "p50_pct" and "p99_pct" against the 16.67 ms frame; "waiting" counts the routines and calls still pending.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
+
+#include "bench/FrameBudget.h"
 
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
@@ -12,7 +14,7 @@
 namespace bistro {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kFrameSeconds = bench::kFrameSeconds;
 constexpr int kObjects = 1000;
 constexpr int kLateEvery = 5;   // 200 objects also step late
 constexpr int kFixedEvery = 10; // 100 objects also step on the fixed clock
@@ -57,7 +59,7 @@ void RegisterMethods() {
     TypeOf<FixedWalker>().AddMethod("Tick", &Walker::Tick);
 }
 
-void BM_CoreFrame(benchmark::State& state) {
+void BM_IdleWaitsFrame(benchmark::State& state) {
     RegisterMethods();
     World w;
     Chair chair;
@@ -89,23 +91,17 @@ void BM_CoreFrame(benchmark::State& state) {
         walkers[static_cast<size_t>(i * 3 % kObjects)]->Invoke("Tick", 1.0e6f + static_cast<float>(i));
     }
 
-    int64_t frames = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        w.Frame(kFrameSeconds);
-        ++frames;
-    }
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+    bench::FrameBudget budget;
+    budget.Run(state, [&w] { w.Frame(kFrameSeconds); });
 
     if (w.RoutineCount() != static_cast<size_t>(kRoutines) || w.PendingInvokeCount() != static_cast<size_t>(kInvokes)) {
         state.SkipWithError("the waits ended during the run");
         return;
     }
-    const double perFrame = frames > 0 ? elapsed.count() / static_cast<double>(frames) : 0.0;
-    state.counters["frame_us"] = benchmark::Counter(perFrame * 1e6);
-    state.counters["budget_share_pct"] = benchmark::Counter(perFrame / kFrameSeconds * 100.0);
+    budget.Report(state);
+    state.counters["waiting"] = benchmark::Counter(static_cast<double>(w.RoutineCount() + w.PendingInvokeCount()));
 }
-BENCHMARK(BM_CoreFrame);
+BENCHMARK(BM_IdleWaitsFrame);
 
 } // namespace
 } // namespace bistro
