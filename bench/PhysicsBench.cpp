@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -209,6 +211,109 @@ void BM_Raycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Raycast);
+
+// ---- rays only: 100 rays a frame over a floor and 50 boxes ---------------------------------------------------------
+
+constexpr int kRowBoxes = 10;
+constexpr int kBoxRows = 5;
+constexpr float kBoxSpacing = 4.0f;
+
+/// A 60 x 60 floor with its top at y = 0 and 50 boxes up to 2.4 m tall in a 10 x 5 grid, 4 m apart, with the lanes
+/// between them clear.
+std::vector<Vec3> BuildYard(World& w) {
+    GameObject& yard = w.CreateObject("Yard");
+    Box(w, yard.transform(), {0, -0.5f, 0}, {60, 1, 60});
+    std::vector<Vec3> centres;
+    for (int row = 0; row < kBoxRows; ++row) {
+        for (int column = 0; column < kRowBoxes; ++column) {
+            const int i = row * kRowBoxes + column;
+            const float height = 1.2f + 0.3f * static_cast<float>(i % 5);
+            const Vec3 centre{(static_cast<float>(column) - 4.5f) * kBoxSpacing, height * 0.5f,
+                              (static_cast<float>(row) - 2.0f) * kBoxSpacing};
+            Box(w, yard.transform(), centre, {1.2f, height, 1.0f + 0.1f * static_cast<float>(i % 4)},
+                17.0f * static_cast<float>(i));
+            centres.push_back(centre);
+        }
+    }
+    w.Spawn(yard);
+    return centres;
+}
+
+/// Nearest-rank percentile of `values` (sorted in place).
+double Percentile(std::vector<double>& values, double share) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+void BM_RaysOverBoxes(benchmark::State& state) {
+    World w;
+    const std::vector<Vec3> centres = BuildYard(w);
+    const float floorTop = 0.0f;
+    PhysicsSystem& physics = w.System<PhysicsSystem>();
+    w.Frame(kFrameSeconds);
+    std::vector<double> frameMs;
+    frameMs.reserve(1 << 16);
+    int64_t boxHits = 0, floorHits = 0, misses = 0, rays = 0;
+    int64_t frame = 0;
+    for (auto _ : state) {
+        // The origin walks a lane between the second and third rows of boxes, 3 m up, back and forth.
+        const float along = std::sin(static_cast<float>(frame) * 0.01f) * 16.0f;
+        const Vec3 origin{along, 3.0f, -2.0f};
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRays; ++i) {
+            Vec3 direction;
+            float maxDistance = Physics::Infinity;
+            if (i < 34) {
+                // At a box's centre, the boxes taken in turn.
+                direction = centres[static_cast<size_t>(frame * 7 + i * 3) % centres.size()] - origin;
+            } else if (i < 59) {
+                // Steeply down around the origin: the clear floor of the lane.
+                const float yaw = static_cast<float>(i) * 0.7f + static_cast<float>(frame) * 0.05f;
+                direction = Vec3{std::sin(yaw) * 0.25f, -1.0f, std::cos(yaw) * 0.25f};
+            } else {
+                // Up and out over the boxes: nothing, within a cut-off or not.
+                const float yaw = static_cast<float>(i) * 0.37f;
+                direction = Vec3{std::sin(yaw), 0.05f + 0.01f * static_cast<float>(i % 7), std::cos(yaw)};
+                maxDistance = i % 2 ? Physics::Infinity : 50.0f;
+            }
+            RaycastHit hit;
+            if (!Physics::Raycast(origin, direction, hit, maxDistance)) {
+                ++misses;
+            } else if (hit.point.y <= floorTop + 1e-3f) {
+                ++floorHits;
+            } else {
+                ++boxHits;
+            }
+        }
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        rays += kRays;
+        ++frame;
+        state.PauseTiming();
+        w.Frame(kFrameSeconds); // a new frame: the first ray of the next one takes in the world again
+        state.ResumeTiming();
+    }
+    if (rays == 0 || boxHits * 4 < rays || floorHits * 5 < rays || misses * 4 < rays) {
+        state.SkipWithError("the rays did not split between boxes, floor and sky as planned");
+        return;
+    }
+    const double budgetMs = kFrameSeconds * 1000.0;
+    state.counters["colliders"] = benchmark::Counter(static_cast<double>(physics.ColliderCount()));
+    state.counters["rays"] = benchmark::Counter(static_cast<double>(rays));
+    state.counters["box_hits_pct"] =
+        benchmark::Counter(100.0 * static_cast<double>(boxHits) / static_cast<double>(rays));
+    state.counters["floor_hits_pct"] =
+        benchmark::Counter(100.0 * static_cast<double>(floorHits) / static_cast<double>(rays));
+    const double p50 = Percentile(frameMs, 0.50);
+    const double p99 = Percentile(frameMs, 0.99);
+    state.counters["ray_us_p50"] = benchmark::Counter(p50 * 1000.0 / kRays);
+    state.counters["p50_share_pct"] = benchmark::Counter(100.0 * p50 / budgetMs);
+    state.counters["p99_share_pct"] = benchmark::Counter(100.0 * p99 / budgetMs);
+}
+BENCHMARK(BM_RaysOverBoxes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace bistro

@@ -1,11 +1,14 @@
 // Whole windowed frames of the real Gameplay scene (world frame, 3D drawing, interface, swap) at 1280x720 with the
-// player standing in the dining room. Meant for Mesa's llvmpipe on SDL's offscreen driver; the figures that matter
-// are the 50th and 99th percentile frame times as a share of a 60 Hz frame.
+// player standing in the dining room, each timed until the GL driver has finished drawing it (on SDL's offscreen
+// driver the swap returns long before). Meant for Mesa's llvmpipe on that driver; the figures that matter are the 50th
+// and 99th percentile finished-frame times as a share of a 60 Hz frame, and the process's peak resident memory.
+// The dining room is still empty: seated customers join the view once the game seats them.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -58,6 +61,18 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// The process's peak resident memory in MB, from /proc (0 where it cannot be read).
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return 0.0;
+}
 
 void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
     // The caller's choice of drivers wins; by default no display and no sound card are needed.
@@ -116,10 +131,12 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
     frames(30);
 
     FrameStats stats;
+    loop->Finish();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         loop->RunFrame(kFrame);
         loop->Swap();
+        loop->Finish();
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         stats.Add(spent.count());
     }
@@ -141,6 +158,8 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
     state.counters["p99_ms"] = stats.Percentile(0.99);
     state.counters["p50_share_pct"] = 100.0 * stats.Percentile(0.50) / kBudgetMs;
     state.counters["p99_share_pct"] = 100.0 * stats.Percentile(0.99) / kBudgetMs;
+    state.counters["peak_rss_mb"] = PeakResidentMb();
+    state.counters["frames"] = static_cast<double>(stats.count());
     state.SetLabel(window->vsync() ? "vsync on" : "vsync off");
 
     loop.reset();

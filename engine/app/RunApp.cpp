@@ -192,12 +192,14 @@ int RunApp(const RunOptions& options) {
     }
 
     StopSignals signals;
-    FrameStats headlessStats;
-    const FrameStats* stats = &headlessStats;
+    // The frames that load a scene (building it, or the first frame of the loaded objects) are counted apart: they
+    // would hide the steady frames' figures.
+    FrameStats steadyFrames;
+    FrameStats loadFrames;
+    uint64_t loadsSeen = 0;
     std::unique_ptr<WindowedLoop> loop;
     if (window) {
         loop = std::make_unique<WindowedLoop>(*window, world);
-        stats = &loop->stats();
         // On screen an advertisement is an overlay the player closes; headless runs keep the scripted presenter.
         session.ads().SetPresenter(std::make_unique<WindowedAdPresenter>(world, session.ads().settings().showSeconds));
     }
@@ -217,9 +219,6 @@ int RunApp(const RunOptions& options) {
             loop->RunFrame(frame == 0 && !options.fixedDtGiven ? options.fixedDt : delta);
         } else {
             world.Frame(options.fixedDt);
-            if (options.stats) {
-                headlessStats.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            }
         }
         if (scene != shownScene) {
             shownScene = scene;
@@ -238,17 +237,28 @@ int RunApp(const RunOptions& options) {
         if (loop) {
             loop->Swap();
         }
+        if (options.stats) {
+            const double ms =
+                loop ? loop->lastFrameMs() : std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const uint64_t loads = session.scenes().loads();
+            (loads != loadsSeen ? loadFrames : steadyFrames).Add(ms);
+            loadsSeen = loads;
+        }
         if (stopping) {
             break;
         }
-        // Without vsync (or without a window) the frames are paced to the frame length, except in fixed-step
-        // windowed runs, which go as fast as they can; a minimised window shows nothing, so its swaps need not wait.
+        // Without vsync the windowed frames are paced to the display's refresh, except in fixed-step runs, which go
+        // as fast as they can; a minimised window shows nothing, so its swaps need not wait. Without a window (the
+        // fallback of a run that asked for one) they are paced to the frame length.
         const bool paced = loop ? loop->minimised() || (!window->vsync() && !options.fixedDtGiven) : !options.headless;
         if (paced) {
+            const Clock::duration period = loop ? std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(window->refreshSeconds()))
+                                                : frameLength;
             const Clock::time_point end = Clock::now();
-            deadline += frameLength;
+            deadline += period;
             // After a stall (a debugger, a slow frame) pace from now rather than rushing to catch up.
-            if (deadline + frameLength < end) {
+            if (deadline + period < end) {
                 deadline = end;
             }
             std::this_thread::sleep_until(deadline);
@@ -259,7 +269,13 @@ int RunApp(const RunOptions& options) {
     }
     session.Flush();
     if (options.stats) {
-        std::fputs((stats->Summary() + "\n").c_str(), stdout);
+        const std::string line = fmt::format(
+            "frames {}; steady {}, frame time avg {:.3f} ms, p90 {:.3f} ms, p99 {:.3f} ms; scene load {}, avg {:.3f} "
+            "ms, longest {:.3f} ms\n",
+            steadyFrames.count() + loadFrames.count(), steadyFrames.count(), steadyFrames.Average(),
+            steadyFrames.Percentile(0.90), steadyFrames.Percentile(0.99), loadFrames.count(), loadFrames.Average(),
+            loadFrames.Percentile(1.0));
+        std::fputs(line.c_str(), stdout);
     }
     loop.reset(); // the GL objects go while the context lives
     if (window) {

@@ -54,6 +54,7 @@ bool SceneManager::LoadNow(std::string_view name) {
     world_.UnloadScene();
     std::vector<GameObject*> roots = SceneLoader::BuildSceneFromText(world_, assets_, source.text, file);
     active_ = std::string(name);
+    ++loads_;
     for (GameObject* root : roots) {
         if (root->IsAlive()) {
             world_.Spawn(*root);

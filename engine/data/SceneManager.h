@@ -35,6 +35,8 @@ public:
     /// Starts an asynchronous load: the scene replaces the current one at the start of the next frame.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
 
+    /// Scenes loaded so far (each successful load counts once).
+    uint64_t loads() const { return loads_; }
     /// The name of the scene loaded last ("" before any).
     const std::string& activeScene() const { return active_; }
     const ProjectSettings& settings() const { return settings_; }
@@ -54,6 +56,7 @@ private:
     int loadHook_ = 0;
     int asyncHook_ = 0;
     int64_t asyncRequestFrame_ = 0;
+    uint64_t loads_ = 0;
 };
 
 } // namespace bistro

@@ -725,7 +725,7 @@ void BulletScene::WriteBack() {
 
 bool BulletScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) {
     SyncForQuery();
-    return RayQuery::Closest(*this, *dynamics_, ray, hit, maxDistance, mask);
+    return RayQuery::Closest(*this, ray, hit, maxDistance, mask);
 }
 
 bool BulletScene::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask) {

@@ -157,6 +157,10 @@ public:
     detail::ColliderRecord* RecordOf(const btCollisionObject* object, int child) const;
     /// The records of the enabled rigid bodies.
     const std::vector<std::unique_ptr<detail::BodyRecord>>& bodies() const { return bodies_; }
+    /// The broadphase's trees of every object in the world, kept up to date with each pose taken in.
+    const btDbvtBroadphase& tree() const { return static_cast<const btDbvtBroadphase&>(*broadphase_); }
+    /// The Bullet world itself, for queries Bullet answers.
+    btCollisionWorld& collisionWorld() const { return *dynamics_; }
     /// The records of the enabled colliders.
     const std::vector<std::unique_ptr<detail::ColliderRecord>>& colliders() const { return colliders_; }
 

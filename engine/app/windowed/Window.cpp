@@ -5,8 +5,12 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace bistro {
 
@@ -36,6 +40,10 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0) {
+        w->refreshSeconds_ = 1.0 / mode.refresh_rate;
+    }
     return w;
 }
 
@@ -61,7 +69,25 @@ int Window::height() const {
     return h;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+    if (!vsync_ || probed_ >= kProbeSwaps) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (lastSwap_ != Clock::time_point{}) {
+        // A swap that waits for the display never follows the previous one by much less than a refresh; slow
+        // frames (loading) only make swaps later, so only the quick ones count.
+        const double gap = std::chrono::duration<double>(now - lastSwap_).count();
+        quick_ += gap < 0.5 * refreshSeconds_ ? 1 : 0;
+        if (++probed_ == kProbeSwaps && quick_ * 2 > kProbeSwaps) {
+            vsync_ = false;
+            Log::Debug("window: swaps do not wait for the display; frames paced to " +
+                       std::to_string(static_cast<int>(std::lround(1.0 / refreshSeconds_))) + " Hz");
+        }
+    }
+    lastSwap_ = now;
+}
 
 bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) const {
     const int w = width(), h = height();

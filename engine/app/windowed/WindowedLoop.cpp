@@ -17,6 +17,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraProbe.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/gl/FramesInFlight.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/DesktopControls.h"
 #include "engine/ui/imgui/ImGuiLayer.h"
@@ -28,12 +29,13 @@ constexpr int kOverlayWindow = 120; // frames per refresh of the overlay's figur
 
 constexpr std::array<const char*, WindowedLoop::SegmentCount> kSegmentNames{
     "events",      "fixed steps", "interface input", "update, timers", "animation",
-    "late update", "draw 3D",     "draw interface",  "end of frame"};
+    "late update", "draw 3D",     "draw interface",  "end of frame",   "swap"};
 
 } // namespace
 
 WindowedLoop::WindowedLoop(Window& window, World& world)
-    : window_(window), world_(world), renderer_(std::make_unique<GlRenderer>()), ui_(std::make_unique<ImGuiLayer>()) {
+    : window_(window), world_(world), renderer_(std::make_unique<GlRenderer>()),
+      inFlight_(std::make_unique<FramesInFlight>()), ui_(std::make_unique<ImGuiLayer>()) {
     if (!renderer_->ok()) {
         Log::Warning("render: the 3D view cannot be drawn on this GL driver");
     }
@@ -56,6 +58,7 @@ WindowedLoop::WindowedLoop(Window& window, World& world)
 }
 
 WindowedLoop::~WindowedLoop() {
+    inFlight_->WaitForAll();
     for (const int id : hooks_) {
         world_.RemovePhaseHook(id);
     }
@@ -122,12 +125,19 @@ void WindowedLoop::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowedLoop::RunFrame(double realDelta) {
-    const Clock::time_point start = Clock::now();
-    last_ = start;
+    start_ = Clock::now();
+    last_ = start_;
     frameSegments_.fill(0.0);
     PumpEvents();
     world_.Frame(realDelta);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void WindowedLoop::Swap() {
+    window_.Swap();
+    inFlight_->FrameSubmitted();
+    Mark(Present);
+    const double ms = std::chrono::duration<double, std::milli>(last_ - start_).count();
+    lastFrameMs_ = ms;
     stats_.Add(ms);
     recent_.Add(ms);
     for (size_t i = 0; i < SegmentCount; ++i) {
@@ -144,6 +154,8 @@ void WindowedLoop::RunFrame(double realDelta) {
         recent_ = FrameStats();
     }
 }
+
+void WindowedLoop::Finish() { inFlight_->WaitForAll(); }
 
 void WindowedLoop::DrawFrame() {
     Mark(LateUpdate);
@@ -163,6 +175,8 @@ void WindowedLoop::DrawFrame() {
             drawn.Move(camera->transform(), probe->DrawnPosition());
         }
     }
+    // The driver may still be drawing the last two frames: this one starts when the older is done.
+    inFlight_->WaitForRoom();
     renderer_->Render(world_, window_.width(), window_.height());
     Mark(Draw3D);
     if (ui_) {
@@ -202,8 +216,6 @@ void WindowedLoop::DrawFrame() {
     }
     Mark(DrawInterface);
 }
-
-void WindowedLoop::Swap() { window_.Swap(); }
 
 std::string WindowedLoop::OverlayText() const {
     std::string text =

@@ -13,6 +13,7 @@ union SDL_Event;
 
 namespace bistro {
 
+class FramesInFlight;
 class GlRenderer;
 class ImGuiLayer;
 class Window;
@@ -37,6 +38,7 @@ public:
         Draw3D,
         DrawInterface,
         EndOfFrame,
+        Present, ///< the swap
         SegmentCount
     };
 
@@ -58,8 +60,11 @@ public:
     void HandleEvent(const SDL_Event& event);
     /// One frame: events, the world's frame on `realDelta` seconds, drawing. Does not swap.
     void RunFrame(double realDelta);
-    /// Shows the frame drawn.
+    /// Shows the frame drawn and ends its timing. At most two frames are queued on the GL driver: the drawing of a
+    /// third waits for the oldest to finish.
     void Swap();
+    /// Waits until the GL driver has finished every frame shown so far (for measuring finished frames).
+    void Finish();
 
     /// True between a minimise and the next restore.
     bool minimised() const { return minimised_; }
@@ -67,8 +72,10 @@ public:
     bool overlayVisible() const { return overlayVisible_; }
     /// The overlay's text: average, P90 and P99 of recent frames and the mean time of each segment.
     std::string OverlayText() const;
-    /// Milliseconds of every frame run so far (events to the end of drawing, the swap excluded).
+    /// Milliseconds of every frame run and shown so far, events to the end of the swap.
     const FrameStats& stats() const { return stats_; }
+    /// Milliseconds of the frame shown last, events to the end of the swap.
+    double lastFrameMs() const { return lastFrameMs_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -78,14 +85,17 @@ private:
     Window& window_;
     World& world_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<FramesInFlight> inFlight_;
     std::unique_ptr<ImGuiLayer> ui_;
     std::vector<int> hooks_;
     bool overlayVisible_ = false;
     bool minimised_ = false;
     FrameStats stats_;
-    FrameStats recent_;      ///< the frames since the overlay figures were last refreshed
-    std::string recentText_; ///< the figures of the previous window of frames
-    Clock::time_point last_; ///< the latest mark of the running frame
+    FrameStats recent_;       ///< the frames since the overlay figures were last refreshed
+    std::string recentText_;  ///< the figures of the previous window of frames
+    Clock::time_point start_; ///< when the running frame began
+    Clock::time_point last_;  ///< the latest mark of the running frame
+    double lastFrameMs_ = 0.0;
     std::array<double, SegmentCount> frameSegments_{};
     std::array<double, SegmentCount> segmentSums_{};
     int segmentFrames_ = 0;

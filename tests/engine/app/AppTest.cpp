@@ -114,9 +114,11 @@ TEST(BistroRun, StatsLineCountsTheFramesRun) {
         const RunResult run = RunBistro(args);
         SCOPED_TRACE(c.limit[0] + " " + c.limit[1]);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_THAT(run.out, MatchesRegex("frames " + c.frames +
-                                          ", frame time avg [0-9]+\\.[0-9]+ ms, p90 [0-9]+\\.[0-9]+ ms, p99 "
-                                          "[0-9]+\\.[0-9]+ ms\n"));
+        // The first frame, where the loaded scene's objects start, is counted apart from the steady ones.
+        const std::string ms = "[0-9]+\\.[0-9]+ ms";
+        EXPECT_THAT(run.out, MatchesRegex("frames " + c.frames + "; steady " + std::to_string(std::stoi(c.frames) - 1) +
+                                          ", frame time avg " + ms + ", p90 " + ms + ", p99 " + ms +
+                                          "; scene load 1, avg " + ms + ", longest " + ms + "\n"));
     }
 }
 

@@ -46,7 +46,7 @@ TEST(RunApp, QuitRequestEndsTheRunAfterItsFrameWithProgressSaved) {
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(status, 0);
-    EXPECT_THAT(out, ::testing::StartsWith("frames 3,"));
+    EXPECT_THAT(out, ::testing::StartsWith("frames 3;"));
     EXPECT_THAT(data.Read("progress.json"), ::testing::MatchesRegex(".*\"frames\": *3.*"));
     EXPECT_EQ(PlayerPrefs::Current(), nullptr) << "the run's store must not stay installed after it";
 }
