@@ -1,9 +1,12 @@
 #include "game/Scripts/AIController.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/data/Present.h"
+#include "engine/data/Validation.h"
 #include "engine/ui/ImageTweens.h"
 #include "engine/ui/Text.h"
 #include "game/Scripts/Chair.h"
@@ -23,6 +26,12 @@ void AIController::Reflect(Reflector<AIController>& r) {
                   foodWaitingBarFill, CustomerOrderScript, aiLookAtTarget, customerOrderWaitingTime,
                   customerFoodWaitingTime);
     BISTRO_METHODS(r, OnCustomerWaitingOver, OnCustomerOrderCome);
+    r.Check([](const AIController& c, ValidationReport& report) {
+        if (!(c.customerOrderWaitingTime >= 0.0f && c.customerFoodWaitingTime >= 0.0f) ||
+            !std::isfinite(c.customerOrderWaitingTime + c.customerFoodWaitingTime)) {
+            report.Error("customerOrderWaitingTime and customerFoodWaitingTime must be finite and not negative");
+        }
+    });
 }
 
 void AIController::Awake() {
@@ -40,6 +49,11 @@ void AIController::Awake() {
 
 void AIController::Start() {
     GM = Ref<GameManager>(GameManager::instance());
+    if (!GM) {
+        Log::Warning("AIController on '" + gameObject().name() +
+                     "': no GameManager in the scene; no exit, no bars turned");
+    }
+    Present(*this, aiAnimator);
     if (aiAgent) {
         if (assignedChair) {
             aiAgent->SetDestination(assignedChair->transform().position());
@@ -57,13 +71,10 @@ bool AIController::HasArrived() const {
 }
 
 void AIController::Update() {
-    if (!aiAgent) {
-        return;
-    }
-    if (!hasReached) {
+    if (aiAgent && !hasReached) {
         if (HasArrived()) {
             if (assignedChair) {
-                if (aiAgentTransform && Present(*assignedChair, assignedChair->sitLocation)) {
+                if (Present(*this, aiAgentTransform) && Present(*assignedChair, assignedChair->sitLocation)) {
                     aiAgentTransform->SetPosition(assignedChair->sitLocation->position());
                     aiAgentTransform->SetRotation(assignedChair->sitLocation->rotation());
                 }
@@ -75,18 +86,21 @@ void AIController::Update() {
                     orderWaitingData->SetActive(true);
                 }
                 CustomerIsWaitingForOrder();
+                aiAgent->SetEnabled(false);
+                hasReached = true;
             } else {
                 SetAnimatorBool("sitting", false);
                 SetAnimatorBool("walking", false);
-                world().Destroy(gameObject());
-                Log::Info("Destroying");
+                hasReached = true;
+                // Switched off first: once destroyed, the agent reads as absent.
+                aiAgent->SetEnabled(false);
+                DestroySelf();
+                return;
             }
-            aiAgent->SetEnabled(false);
-            hasReached = true;
         }
-    } else if (aiAgent->isOnNavMesh() && aiAgent->isActiveAndEnabled() && HasArrived()) {
-        world().Destroy(gameObject());
-        Log::Info("Destroying");
+    } else if (aiAgent && aiAgent->isOnNavMesh() && aiAgent->isActiveAndEnabled() && HasArrived()) {
+        DestroySelf();
+        return;
     }
 
     if (IsOrderTakenByUser) {
@@ -101,6 +115,11 @@ void AIController::Update() {
             }
         }
     }
+}
+
+void AIController::DestroySelf() {
+    world().Destroy(gameObject());
+    Log::Info("Destroying");
 }
 
 Tweener AIController::FillWaitingBar(Image& fill, float seconds, void (AIController::*onFull)()) {
@@ -127,10 +146,10 @@ void AIController::CustomerIsWaitingForOrder() {
     }
     SetSeatActive(true);
     if (UIManager* ui = UIManager::instance()) {
-        if (ui->notificationObject) {
+        if (Present(*ui, ui->notificationObject)) {
             ui->notificationObject->SetActive(true);
         }
-        if (ui->notificationText) {
+        if (Present(*ui, ui->notificationText)) {
             ui->notificationText->text = "Customer waiting \u2014 take the order!";
         }
     }

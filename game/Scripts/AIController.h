@@ -76,6 +76,8 @@ private:
     void WalkOut();
     /// Switches the assigned chair's seat object on or off.
     void SetSeatActive(bool on);
+    /// Destroys the customer's object, logging it.
+    void DestroySelf();
     /// The standard arrival condition of the agent.
     bool HasArrived() const;
     void SetAnimatorBool(const char* name, bool value);

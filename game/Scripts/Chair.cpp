@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TextForm.h"
+#include "engine/core/World.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Present.h"
 #include "engine/nav/NavMesh.h"
@@ -25,8 +26,10 @@ void Chair::Reflect(Reflector<Chair>& r) {
     r.Check([](const Chair& chair, ValidationReport& report) {
         CheckSet(chair, chair.sitLocation, report, "a customer would have no place to sit");
         // The customer walks to the chair's own position and, leaving, is put back on the mesh under sitLocation.
+        // (A scene without walkable floor has no mesh to test against.)
+        const bool meshed = NavMesh::Exists(chair.world());
         auto onMesh = [&](const Transform* t, const char* what) {
-            if (t != nullptr && !NavMesh::IsOnMesh(chair.world(), t->position())) {
+            if (meshed && t != nullptr && !NavMesh::IsOnMesh(chair.world(), t->position())) {
                 const Vec3 p = t->position();
                 report.Error(std::string(what) + " (" + ToText(p.x) + ", " + ToText(p.y) + ", " + ToText(p.z) +
                              ") is off the navigation mesh");
@@ -75,13 +78,20 @@ void Chair::InitNewCustomer() {
     if (!PresentAt(*gm, gm->aiCharactersLocaitons, static_cast<size_t>(randomCharacterLocationIndex))) {
         return;
     }
+    const size_t templateIndex = static_cast<size_t>(randomCharacterIndex);
+    if (!PresentAt(*gm, gm->aiCharacters, templateIndex)) {
+        return;
+    }
     const Transform& spawn = *gm->aiCharactersLocaitons[static_cast<size_t>(randomCharacterLocationIndex)];
-    AIController* customer = Instantiate<AIController>(gm->aiCharacters[static_cast<size_t>(randomCharacterIndex)],
-                                                       spawn.position(), spawn.rotation());
+    GameObject* copy = Instantiate(gm->aiCharacters[templateIndex], spawn.position(), spawn.rotation());
+    AIController* customer = copy ? copy->GetComponent<AIController>() : nullptr;
     if (customer == nullptr) {
+        if (copy) {
+            world().Destroy(*copy);
+        }
         if (FirstNotice(kBadTemplateNotice)) {
             Log::Warning("Chair '" + gameObject().name() + "': customer template " + ToText(randomCharacterIndex) +
-                         " has no AIController; no customer comes");
+                         " has no AIController at its root; no customer comes");
         }
         return;
     }
