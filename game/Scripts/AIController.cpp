@@ -1,6 +1,7 @@
 #include "game/Scripts/AIController.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -19,6 +20,11 @@ namespace bistro {
 namespace {
 constexpr int kSeatedPoses = 3;
 const Color kAngry{1.0f, 0.0f, 0.0f, 1.0f};
+
+/// What a missing chair field means, naming the chair (the field warning itself names only the type).
+std::string ChairNotice(const Chair& chair, const char* consequence) {
+    return "on '" + chair.gameObject().name() + "' " + consequence;
+}
 } // namespace
 
 void AIController::Reflect(Reflector<AIController>& r) {
@@ -74,9 +80,12 @@ void AIController::Update() {
     if (aiAgent && !hasReached) {
         if (HasArrived()) {
             if (assignedChair) {
-                if (Present(*this, aiAgentTransform) && Present(*assignedChair, assignedChair->sitLocation)) {
-                    aiAgentTransform->SetPosition(assignedChair->sitLocation->position());
-                    aiAgentTransform->SetRotation(assignedChair->sitLocation->rotation());
+                const Chair& chair = *assignedChair;
+                if (Present(*this, aiAgentTransform) &&
+                    (chair.sitLocation || Present(chair, chair.sitLocation,
+                                                  ChairNotice(chair, "its customer sits down where it stopped")))) {
+                    aiAgentTransform->SetPosition(chair.sitLocation->position());
+                    aiAgentTransform->SetRotation(chair.sitLocation->rotation());
                 }
                 SetAnimatorBool("sitting", true);
                 if (aiAnimator) {
@@ -209,8 +218,12 @@ void AIController::OnCustomerOrderCome() {
 }
 
 void AIController::SetSeatActive(bool on) {
-    if (assignedChair && Present(*assignedChair, assignedChair->currentSeat)) {
-        assignedChair->currentSeat->gameObject().SetActive(on);
+    if (!assignedChair) {
+        return;
+    }
+    const Chair& chair = *assignedChair;
+    if (chair.currentSeat || Present(chair, chair.currentSeat, ChairNotice(chair, "no seat takes the order"))) {
+        chair.currentSeat->gameObject().SetActive(on);
     }
 }
 
