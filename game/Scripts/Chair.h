@@ -11,7 +11,8 @@ namespace bistro {
 class Seat;
 
 /// One chair of a table: where its customer sits, the seat that takes the customer's order, the table's dirty
-/// utensils, and the flags of the table's clearing. Declared with its data; bringing customers comes with them.
+/// utensils, and the flags of the table's clearing. It brings a new customer when it first becomes active and when
+/// the review of its table is collected.
 class Chair : public Component {
 public:
     /// The chair's number (unread).
@@ -30,6 +31,11 @@ public:
     bool IsCleaning = false;
     /// The dishes are washed (run-time).
     bool IsCleaned = false;
+
+    /// The first time the chair is active (scene load, or its table unlocked): brings its first customer.
+    void Start() override;
+    /// Creates a new customer from a random template at a random spawn point and assigns it this chair.
+    void InitNewCustomer();
 
     static void Reflect(Reflector<Chair>& r);
 

@@ -13,7 +13,9 @@
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/PlayerRig/FirstPersonMovement.h"
 #include "game/Scripts/AHoverControl.h"
+#include "game/Scripts/AIController.h"
 #include "game/Scripts/ATouchControl.h"
+#include "game/Scripts/Chair.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/ServingTray.h"
@@ -25,6 +27,27 @@ namespace {
 const Vec3 kPlayerInitPosition{-26.95f, 4.24f, 14.81f};
 const Vec2 kInitLookAngles{180.0f, 0.0f};
 constexpr int kMenuSize = 14;
+
+bool HasChair(const GameObject& object) {
+    if (object.GetComponent<Chair>() != nullptr) {
+        return true;
+    }
+    for (const Transform* child : object.transform().children()) {
+        if (HasChair(child->gameObject())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SceneHasChair(World& world) {
+    for (const GameObject* root : world.Roots()) {
+        if (HasChair(*root)) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 BISTRO_ON_NEW_RUN([] { GameManager::ResetForNewRun(); });
@@ -63,6 +86,31 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
                              "; entry i must carry menu id i");
             }
         }
+        // Every chair draws a template and a spawn point for its customer (a scene without chairs needs neither).
+        if (!SceneHasChair(gm.world())) {
+            return;
+        }
+        if (gm.aiCharacters.empty()) {
+            report.Error("aiCharacters is empty; it needs at least 1 customer template, or no customer comes");
+        }
+        for (size_t i = 0; i < gm.aiCharacters.size(); ++i) {
+            const PrefabRef& prefab = gm.aiCharacters[i];
+            if (!prefab) {
+                report.Error("aiCharacters[" + ToText(static_cast<int>(i)) + "] is not set");
+            } else if (prefab->root().GetComponent<AIController>() == nullptr) {
+                report.Error("aiCharacters[" + ToText(static_cast<int>(i)) + "] (" + prefab->path() +
+                             ") has no AIController at its root");
+            }
+        }
+        if (gm.aiCharactersLocaitons.empty()) {
+            report.Error("aiCharactersLocaitons is empty; it needs at least 1 spawn point, or no customer comes");
+        }
+        for (size_t i = 0; i < gm.aiCharactersLocaitons.size(); ++i) {
+            if (!gm.aiCharactersLocaitons[i]) {
+                report.Error("aiCharactersLocaitons[" + ToText(static_cast<int>(i)) + "] is not set");
+            }
+        }
+        CheckSet(gm, gm.aiFallBackDestination, report, "leaving customers would have nowhere to go");
     });
 }
 

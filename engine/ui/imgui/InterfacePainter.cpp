@@ -24,25 +24,44 @@
 namespace bistro {
 namespace {
 
+/// A turned object inside a world-space canvas: its local rotation about its pivot, in the root's space.
+struct Turn {
+    Vec3 pivot;
+    Quat rotation;
+};
+
 /// One graphic to draw, with what decides its place in the drawing order.
 struct Piece {
     const Graphic* graphic;
     UiPlacement placement;
     const Canvas* root;
-    int order;    ///< sorting order of the nearest canvas
-    size_t visit; ///< hierarchy order
-    float depth;  ///< world-space pieces: distance in front of the camera
+    int order;               ///< sorting order of the nearest canvas
+    size_t visit;            ///< hierarchy order
+    float depth;             ///< world-space pieces: distance in front of the camera
+    std::vector<Turn> turns; ///< world-space pieces: the turned objects from the root down to the graphic's own
 };
+
+/// The point a turned object rotates about: its rectangle's pivot, or the centre of the rectangle it passes on.
+Vec3 PivotOf(const GameObject& object, const UiPlacement& placement) {
+    const Rect rect = placement.rect();
+    Vec2 at = rect.center();
+    if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
+        at = Vec2{rect.min.x + rect.size.x * rt->pivot.x, rect.min.y + rect.size.y * rt->pivot.y};
+    }
+    return Vec3{at.x, at.y, 0.0f};
+}
 
 class Collector {
 public:
     std::vector<Piece> pieces;
 
-    void Visit(const GameObject& object, const std::optional<UiPlacement>& parent, const Canvas* root, int order) {
+    void Visit(const GameObject& object, const std::optional<UiPlacement>& parent, const Canvas* root, int order,
+               const std::vector<Turn>& outerTurns = {}) {
         if (!object.activeInHierarchy()) {
             return;
         }
         std::optional<UiPlacement> placement = parent;
+        const std::vector<Turn>* turns = &outerTurns;
         if (const Canvas* canvas = object.GetComponent<Canvas>()) {
             if (!canvas->enabled()) {
                 return;
@@ -57,16 +76,25 @@ public:
         } else if (parent) {
             placement = UiLayout::PlaceChild(*parent, object);
         }
+        // Inside a world-space canvas an object's own rotation turns its part of the plane (a bar turned to face
+        // the camera); screen canvases stay flat.
+        std::vector<Turn> withThis;
+        if (parent && placement && root && root->renderMode == RenderMode::WorldSpace &&
+            !(object.transform().localRotation() == Quat::Identity())) {
+            withThis = outerTurns;
+            withThis.push_back(Turn{PivotOf(object, *placement), object.transform().localRotation()});
+            turns = &withThis;
+        }
         if (placement) {
             for (const auto& c : object.components()) {
                 auto* graphic = dynamic_cast<const Graphic*>(c.get());
                 if (graphic && graphic->isActiveAndEnabled()) {
-                    pieces.push_back(Piece{graphic, *placement, root, order, visit_++, 0.0f});
+                    pieces.push_back(Piece{graphic, *placement, root, order, visit_++, 0.0f, *turns});
                 }
             }
         }
         for (const Transform* child : object.transform().children()) {
-            Visit(child->gameObject(), placement, root, order);
+            Visit(child->gameObject(), placement, root, order, *turns);
         }
     }
 
@@ -78,14 +106,24 @@ private:
 /// plane projected through its camera.
 struct Mapper {
     const Canvas* root = nullptr;
-    const Camera* camera = nullptr; ///< world-space canvases only
+    const Camera* camera = nullptr;           ///< world-space canvases only
+    const std::vector<Turn>* turns = nullptr; ///< world-space canvases only
     float screenHeight = 0.0f;
     Vec2 pixelsPerUnit{1.0f, 1.0f};
+
+    /// A root-space point of a world-space canvas in the world, turned by the objects on the way, innermost first.
+    static Vec3 ToWorld(const Canvas& root, const std::vector<Turn>& turns, Vec2 p) {
+        Vec3 q{p.x, p.y, 0.0f};
+        for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn) {
+            q = turn->pivot + turn->rotation * (q - turn->pivot);
+        }
+        return root.transform().TransformPoint(q);
+    }
 
     std::optional<ImVec2> Map(Vec2 p) const {
         Vec2 screen = p;
         if (camera) {
-            const Vec3 world = root->transform().TransformPoint(Vec3{p.x, p.y, 0.0f});
+            const Vec3 world = ToWorld(*root, *turns, p);
             const Vec3 s = camera->WorldToScreenPoint(world);
             if (s.z <= camera->nearClipPlane) {
                 return std::nullopt;
@@ -377,7 +415,7 @@ void InterfacePainter::Paint(World& world, ImDrawList& drawList, const UiFonts& 
             return true;
         }
         const Vec2 centre = p.placement.rect().center();
-        p.depth = camera->WorldToScreenPoint(p.root->transform().TransformPoint(Vec3{centre.x, centre.y, 0.0f})).z;
+        p.depth = camera->WorldToScreenPoint(Mapper::ToWorld(*p.root, p.turns, centre)).z;
         return false;
     });
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
@@ -411,6 +449,7 @@ void InterfacePainter::Paint(World& world, ImDrawList& drawList, const UiFonts& 
     for (const Piece& piece : pieces) {
         map.root = piece.root;
         map.camera = piece.root->renderMode == RenderMode::WorldSpace ? cameraOf(*piece.root) : nullptr;
+        map.turns = &piece.turns;
         const Color look = LookOf(*piece.graphic, hovered);
         if (look.a <= 0.0f) {
             continue;

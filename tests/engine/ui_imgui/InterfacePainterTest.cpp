@@ -270,5 +270,30 @@ TEST_F(PainterTest, WorldSpaceCanvasesAreProjectedThroughTheMainCameraUnderTheSc
     EXPECT_TRUE(BoxOf(Paint(), Col(0, 1, 0)).empty()) << "nothing is drawn behind the camera";
 }
 
+// A bar turned inside its world-space canvas (as the customers' bars turn to the camera) draws turned: a quarter fill
+// from the left edge shows on the right once the bar is turned half round, and a quarter turn about y leaves an edge.
+TEST_F(PainterTest, ObjectsTurnedInsideAWorldSpaceCanvasDrawTurnedAboutTheirPivot) {
+    Load(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+        {"name": "Bars", "position": [0, 0, 10], "components": [
+            {"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [4, 1]}],
+         "children": [{"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [4, 1]}], "children": [)" +
+         ImageObject("Fill", 0, 0, 4, 1, "[1, 0, 0, 1]",
+                     R"(, "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25)") +
+         "]}]}]}");
+    const Box flat = BoxOf(Paint(), Col(1, 0, 0));
+    ASSERT_FALSE(flat.empty());
+    EXPECT_LT(flat.maxX, 640.0f - 1.0f) << "unturned, the fill grows from the left";
+
+    world.Find("Bars/Bar")->transform().SetLocalRotation(Quat::Euler({0.0f, 180.0f, 0.0f}));
+    const Box turned = BoxOf(Paint(), Col(1, 0, 0));
+    ASSERT_FALSE(turned.empty());
+    EXPECT_GT(turned.minX, 640.0f + 1.0f) << "turned half round about its centre, it grows from the right";
+    EXPECT_NEAR(turned.maxX - 640.0f, 640.0f - flat.minX, 0.5f);
+
+    world.Find("Bars/Bar")->transform().SetLocalRotation(Quat::Euler({0.0f, 90.0f, 0.0f}));
+    EXPECT_LT(BoxOf(Paint(), Col(1, 0, 0)).width(), 1.0f) << "edge on, the bar is a sliver";
+}
+
 } // namespace
 } // namespace bistro::testing
