@@ -12,7 +12,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,6 +25,7 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
+#include "tests/support/StandInCustomer.h"
 #include "tests/support/TapObject.h"
 #include "tests/support/TestGame.h"
 #include "tests/support/UiDriver.h"
@@ -58,7 +58,7 @@ protected:
         game.Step(kDt);
         if (hub().aiCharacters.empty()) {
             standIn = true;
-            hub().aiCharacters.push_back(StandInTemplate(orderWait, foodWait));
+            hub().aiCharacters.push_back(StandInCustomer(game.assets(), orderWait, foodWait));
             for (int n : {1, 2}) {
                 chair(n).InitNewCustomer();
             }
@@ -216,40 +216,6 @@ protected:
         ASSERT_TRUE(TapFromHere(UtensilPath(n)));
         ASSERT_TRUE(UiOn("CustomerReviewPanel"));
         ASSERT_TRUE(Press("CustomerReviewPanel/CollectButton"));
-    }
-
-    /// A customer template with the parts the service reaches: the agent, the two waiting bars, the face the order
-    /// camera aims at, an animator and a figure.
-    PrefabRef StandInTemplate(float orderWait, float foodWait) {
-        const std::string bar = R"({"name": "%s", "children": [{"name": "Fill", "components": [
-            {"type": "RectTransform", "sizeDelta": [200, 30]}, {"type": "Image", "fillAmount": 0}]}]})";
-        auto named = [&](const char* name) {
-            std::string s = bar;
-            return s.replace(s.find("%s"), 2, name);
-        };
-        const std::string json = R"({"objects": [{"name": "StandIn", "layer": "Ignore Raycast", "components": [
-            {"type": "AIController", "aiAgentTransform": "StandIn", "aiAgent": "StandIn:NavMeshAgent",
-             "aiAnimator": "StandIn:Animator", "orderWaitingData": "StandIn/Bars/OrderWaitingBar",
-             "foodWaitingData": "StandIn/Bars/FoodWaitingBar",
-             "orderWaitingBarFill": "StandIn/Bars/OrderWaitingBar/Fill:Image",
-             "foodWaitingBarFill": "StandIn/Bars/FoodWaitingBar/Fill:Image", "aiLookAtTarget": "StandIn/LookAtTarget",
-             "customerOrderWaitingTime": )" +
-                                 std::to_string(orderWait) + R"(, "customerFoodWaitingTime": )" +
-                                 std::to_string(foodWait) + R"(},
-            {"type": "NavMeshAgent", "speed": 1.6, "angularSpeed": 360, "acceleration": 8, "stoppingDistance": 0.15,
-             "autoBraking": true, "radius": 0.3, "height": 1.8},
-            {"type": "Animator", "controller": {"asset": "anim/CustomerAnimator.json"}}],
-          "children": [
-            {"prefab": "prefabs/CustomerModel_01.json", "name": "Model"},
-            {"name": "LookAtTarget", "position": [0, 1.15, 0.12]},
-            {"name": "Bars", "position": [0, 1.75, 0], "scale": [0.005, 0.005, 0.005],
-             "components": [{"type": "Canvas", "renderMode": "WorldSpace"}],
-             "children": [)" + named("OrderWaitingBar") +
-                                 ", " + named("FoodWaitingBar") + "]}]}]}";
-        World& templates = game.assets().TemplateWorld();
-        const auto roots = SceneLoader::BuildSceneFromText(templates, game.assets(), json, "stand-in-customer.json");
-        EXPECT_EQ(roots.size(), 1u);
-        return PrefabRef(std::make_shared<PrefabAsset>(*roots.front(), "stand-in-customer.json"));
     }
 
     TestGame game;
