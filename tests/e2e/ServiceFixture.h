@@ -42,9 +42,10 @@ protected:
     static constexpr double kDt = 0.02;
     static constexpr int kStickFinger = 7;
 
-    /// Loads the scene with `money` saved and presses Play. A stand-in customer waits `orderWait` seconds for the
-    /// order and `foodWait` for the food. False (and a failed test) when the scene cannot be played.
-    bool Open(float money = 100.0f, float orderWait = 1000.0f, float foodWait = 1000.0f) {
+    /// Loads the scene with `money` saved and presses Play. The first customers of seats 1 and 2 wait `orderWait`
+    /// seconds for the order and `foodWait` for the food (a negative time keeps the template's; stand-ins wait
+    /// long). False (and a failed test) when the scene cannot be played.
+    bool Open(float money = 100.0f, float orderWait = -1.0f, float foodWait = -1.0f) {
         RegisterPhysicsModule();
         Data::FirstTimePlayCutscene(1);
         Data::SoftCurreny(money);
@@ -58,9 +59,16 @@ protected:
         game.Step(kDt);
         if (hub().aiCharacters.empty()) {
             standIn = true;
-            hub().aiCharacters.push_back(StandInCustomer(game.assets(), orderWait, foodWait));
+            hub().aiCharacters.push_back(StandInCustomer(game.assets(), 1000.0f, 1000.0f));
             for (int n : {1, 2}) {
                 chair(n).InitNewCustomer();
+            }
+        }
+        // The waits start when the customer sits and when its order is taken, so they can still be set on the way.
+        for (int n : {1, 2}) {
+            if (AIController* customer = chair(n).aiCharacterClone.Get()) {
+                customer->customerOrderWaitingTime = orderWait < 0.0f ? customer->customerOrderWaitingTime : orderWait;
+                customer->customerFoodWaitingTime = foodWait < 0.0f ? customer->customerFoodWaitingTime : foodWait;
             }
         }
         Run(0.5);
