@@ -18,6 +18,7 @@
 #include "game/Scripts/AudioManager.h"
 #include "game/Scripts/CameraEventListener.h"
 #include "game/Scripts/Chair.h"
+#include "game/Scripts/CleanManager.h"
 #include "game/Scripts/CustomerOrder.h"
 #include "game/Scripts/DirtyUtensilOnTable.h"
 #include "game/Scripts/FadeEffectAnimOff.h"
@@ -63,12 +64,13 @@ void RegisterGameTypes() {
     Types::Register<KitchenManager>();
     Types::Register<Table>();
     Types::Register<CustomerOrder>();
+    Types::Register<CleanManager>();
+    Types::Register<DirtyUtensilOnTable>();
+    Types::Register<ServingTray>();
     // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
-    Types::Register<DirtyUtensilOnTable>();
     Types::Register<Cleaning>();
-    Types::Register<ServingTray>();
 }
 
 } // namespace bistro

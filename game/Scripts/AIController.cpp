@@ -181,7 +181,15 @@ void AIController::OnUserTakingOrder() {
 void AIController::CustomerIsWaitingForFood() {
     if (Present(*this, foodWaitingBarFill)) {
         waitingFoodTween =
-            FillWaitingBar(*foodWaitingBarFill, customerFoodWaitingTime, &AIController::OnCustomerOrderCome);
+            FillWaitingBar(*foodWaitingBarFill, customerFoodWaitingTime, &AIController::OnCustomerFoodWaitingOver);
+    }
+}
+
+void AIController::OnCustomerFoodWaitingOver() {
+    OnCustomerOrderCome();
+    // Serving stops this wait, so the order is still in service: nobody else would release it.
+    if (assignedChair && assignedChair->currentSeat) {
+        assignedChair->currentSeat->OnFoodWaitRanOut();
     }
 }
 

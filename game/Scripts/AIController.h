@@ -70,6 +70,8 @@ private:
     void CustomerIsWaitingForOrder();
     void OnUserTakingOrder();
     void CustomerIsWaitingForFood();
+    /// The food-waiting bar ran full before serving: walks out and lets the seat release the order.
+    void OnCustomerFoodWaitingOver();
     /// Starts a waiting bar's tween from its current fill to full; it turns red at timeToGetAngry.
     Tweener FillWaitingBar(Image& fill, float seconds, void (AIController::*onFull)());
     /// Switches the agent on and sends it to the exit point.

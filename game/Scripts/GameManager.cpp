@@ -15,9 +15,12 @@
 #include "game/Scripts/AHoverControl.h"
 #include "game/Scripts/AIController.h"
 #include "game/Scripts/ATouchControl.h"
+#include "game/Scripts/ApplovinAdManager.h"
+#include "game/Scripts/AudioManager.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/Seat.h"
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Triggers/Cleaning.h"
 #include "game/Scripts/UIManager.h"
@@ -25,6 +28,7 @@
 namespace bistro {
 namespace {
 const Vec3 kPlayerInitPosition{-26.95f, 4.24f, 14.81f};
+const Vec3 kAfterWashPosition{-27.31f, 4.68f, 17.37f};
 const Vec2 kInitLookAngles{180.0f, 0.0f};
 constexpr int kMenuSize = 14;
 
@@ -48,6 +52,21 @@ bool SceneHasChair(World& world) {
     }
     return false;
 }
+
+constexpr float kXPPerReview = 0.25f;
+
+void PlayButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonSound();
+    }
+}
+
+// Switches a reference field of `owner`; a missing one warns once with the field's own name.
+void Switch(const Component& owner, const Ref<GameObject>& object, bool on) {
+    if (Present(owner, object)) {
+        object->SetActive(on);
+    }
+}
 } // namespace
 
 BISTRO_ON_NEW_RUN([] { GameManager::ResetForNewRun(); });
@@ -61,7 +80,10 @@ void GameManager::Reflect(Reflector<GameManager>& r) {
                   aiCharactersLocaitons, aiFallBackDestination, playerLocation, prepareOrderScript, cleaningTrigger,
                   servingTrayScript, raycastEmitLocation, menu, hoverControl, touchControl, pickedItemLocation,
                   cookTrigger, drinkTrigger, cleanTrigger, mainMenuCamera, mainPlayer, gameTables);
-    BISTRO_METHODS(r, NowGiveUserNewTable);
+    BISTRO_METHODS(r, NowGiveUserNewTable, TakeCurrentSeatOrder, PreparingOkayOfCurrentSeatOrder, ServeCurrentSeatOrder,
+                   ServeWrongCurrentSeatOrder, WaitForTurnCurrentSeatOrder, CleanTheTableOfCurrentSeatOrder,
+                   UserCleaningTheTableOfCurrentSeatOrder, CollectUtensilOkay, CleaningDoneOkay,
+                   CustomerReviewCollectOkay);
     r.Check([](const GameManager& gm, ValidationReport& report) {
         // Customers appear at the spawn points and leave on foot for the exit: each must stand on the mesh.
         auto onMesh = [&](const Ref<Transform>& point, const std::string& field) {
@@ -157,6 +179,181 @@ void GameManager::PlayerInitLocation() {
     }
     if (Present(*this, playerLocation)) {
         playerLocation->SetPosition(kPlayerInitPosition);
+    }
+}
+
+Seat* GameManager::SelectedSeat(Ref<GameObject> UIManager::*panel, const char* handler) {
+    if (Seat* seat = aiCurrentSelectedSeat.Get()) {
+        return seat;
+    }
+    Log::Warning(std::string("GameManager.") + handler + ": no seat is selected; the prompt closes");
+    if (UIManager* ui = UIManager::instance()) {
+        Switch(*ui, ui->*panel, false);
+        Switch(*ui, ui->takeOrderPanel, false);
+        Switch(*ui, ui->movementUI, true);
+    }
+    return nullptr;
+}
+
+Chair* GameManager::SelectedChair(Ref<GameObject> UIManager::*panel, const char* handler) {
+    if (Chair* chair = aiCurrentSelectedChair.Get()) {
+        return chair;
+    }
+    Log::Warning(std::string("GameManager.") + handler + ": no chair is selected; the panel closes");
+    if (UIManager* ui = UIManager::instance()) {
+        Switch(*ui, ui->*panel, false);
+        Switch(*ui, ui->movementUI, true);
+    }
+    return nullptr;
+}
+
+void GameManager::TakeCurrentSeatOrder() {
+    Seat* seat = SelectedSeat(&UIManager::orderTakingData, "TakeCurrentSeatOrder");
+    if (seat == nullptr) {
+        return;
+    }
+    if (seat->OnTakingOrder()) {
+        Switch(*this, drinkTrigger, true);
+        Switch(*this, cookTrigger, true);
+        if (UIManager* ui = UIManager::instance()) {
+            if (Present(*ui, ui->notificationText)) {
+                ui->notificationText->text.clear();
+            }
+            Switch(*ui, ui->pauseButton, false);
+            Switch(*ui, ui->notificationObject, false);
+        }
+    }
+    PlayButtonSound();
+}
+
+void GameManager::PreparingOkayOfCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::orderPreparingData, "PreparingOkayOfCurrentSeatOrder")) {
+        seat->OnPreparingOkay();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::ServeCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::orderTakingData, "ServeCurrentSeatOrder")) {
+        seat->OnServingOrder();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::ServeWrongCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::wrongOrderData, "ServeWrongCurrentSeatOrder")) {
+        seat->OnServingWrongOrderOkay();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::WaitForTurnCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::waitForYourTurnData, "WaitForTurnCurrentSeatOrder")) {
+        seat->OnWaitForTurnOkay();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::CleanTheTableOfCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::cleanDishesData, "CleanTheTableOfCurrentSeatOrder")) {
+        seat->OnStartCleaningButton();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::UserCleaningTheTableOfCurrentSeatOrder() {
+    if (Seat* seat = SelectedSeat(&UIManager::userCleaningDishesData, "UserCleaningTheTableOfCurrentSeatOrder")) {
+        seat->OnUserCleaningOkay();
+        PlayButtonSound();
+    }
+}
+
+void GameManager::CollectUtensilOkay() {
+    Seat* seat = SelectedSeat(&UIManager::collectUtensilData, "CollectUtensilOkay");
+    if (seat == nullptr) {
+        return;
+    }
+    if (UIManager* ui = UIManager::instance()) {
+        ui->PlayTheFadeEffectAnim();
+    }
+    if (Present(*this, lookScript)) {
+        lookScript->ResetPlayerPosition();
+    }
+    seat->OnUserCollectUtensilOkay();
+    PlayButtonSound();
+}
+
+void GameManager::CleaningDoneOkay() {
+    Chair* chair = SelectedChair(&UIManager::cleaningDonePanel, "CleaningDoneOkay");
+    if (chair == nullptr) {
+        return;
+    }
+    UIManager* ui = UIManager::instance();
+    if (ui != nullptr) {
+        ui->PlayTheFadeEffectAnim();
+        ui->EnableDOF(false);
+        Switch(*ui, ui->cleaningDonePanel, false);
+        Switch(*ui, ui->movementUI, true);
+    }
+    // The seat's after-meal sequence waits for this to let its customer go.
+    chair->IsCleaned = true;
+    Cleaning* sink = Present(*this, cleaningTrigger) ? cleaningTrigger.Get() : nullptr;
+    if (sink != nullptr) {
+        sink->gameObject().SetActive(false);
+        if (Present(*sink, sink->cleaningCamera)) {
+            sink->cleaningCamera->gameObject().SetActive(false);
+        }
+    }
+    if (Present(*this, lookScript)) {
+        lookScript->ResetPlayerPosition();
+        lookScript->LookAngles(kInitLookAngles);
+    }
+    if (Present(*this, playerLocation)) {
+        playerLocation->SetPosition(kAfterWashPosition);
+    }
+    if (sink != nullptr) {
+        Switch(*sink, sink->cleanParticle, true);
+    }
+    if (ui != nullptr) {
+        Switch(*ui, ui->notificationObject, true);
+        if (Present(*ui, ui->notificationText)) {
+            ui->notificationText->text = "Clear dirty dishes to seat the next customer";
+        }
+    }
+    PlayButtonSound();
+}
+
+void GameManager::CustomerReviewCollectOkay() {
+    Chair* chair = SelectedChair(&UIManager::customerReviewPanel, "CustomerReviewCollectOkay");
+    if (chair == nullptr) {
+        return;
+    }
+    UIManager* ui = UIManager::instance();
+    if (ui != nullptr) {
+        ui->PlayTheFadeEffectAnim();
+        ui->EnableDOF(false);
+        Switch(*ui, ui->customerReviewPanel, false);
+        Switch(*ui, ui->reticle, true);
+        Switch(*ui, ui->movementUI, true);
+    }
+    PlayerInitLocation();
+    chair->InitNewCustomer();
+    chair->IsCleaning = false;
+    chair->IsCleaned = false;
+    if (Present(*chair, chair->currentSeat, "the seat keeps its served order")) {
+        chair->currentSeat->ResetTheSeat();
+    }
+    aiCurrentSelectedChair = nullptr;
+    PlayButtonSound();
+    // Levels past the last table still earn XP up to one level beyond them.
+    if (Data::PlayerLevel() <= static_cast<int>(gameTables.size()) && ui != nullptr) {
+        ui->AddXP(kXPPerReview);
+    }
+    if (ui != nullptr && Present(*ui, ui->userCurrency)) {
+        ui->userCurrency->text = ToText(Data::SoftCurreny());
+    }
+    if (ApplovinAdManager* ads = ApplovinAdManager::Instance()) {
+        ads->ShowInterstitial();
     }
 }
 

@@ -22,9 +22,11 @@ class FirstPersonMovement;
 class PrepareOrder;
 class Seat;
 class ServingTray;
+class UIManager;
 
-/// The hub of the gameplay scene: the scene references the other components reach through it, the menu table, and
-/// the level-up that unlocks tables.
+/// The hub of the gameplay scene: the scene references the other components reach through it, the menu table, the
+/// two selections of the service (the seat whose zone the player stands in, the chair being served), the prompt
+/// handlers that move a seat through its service cycle, and the level-up that unlocks tables.
 class GameManager : public Component {
 public:
     /// One entry of the menu table; entry i carries menu id i (drinks 0..5, foods 6..13).
@@ -88,6 +90,33 @@ public:
     /// Puts the player at the init spot facing (180, 0), with the view back on the body.
     void PlayerInitLocation();
 
+    // Prompt handlers, bound to the buttons of the seat prompts and of the cleaning-done and review panels. Each
+    // plays the button sound. A seat handler with no selected seat, or a panel handler with no selected chair, only
+    // closes its own panel, gives back the movement controls and warns.
+    /// Take order: the selected seat takes its order; then the drink and cook zones open and the notification and
+    /// the pause button go.
+    void TakeCurrentSeatOrder();
+    /// Closes the order-in-preparation prompt.
+    void PreparingOkayOfCurrentSeatOrder();
+    /// Serves the selected seat's ready order, which starts its after-meal sequence.
+    void ServeCurrentSeatOrder();
+    /// Closes the wrong-order prompt.
+    void ServeWrongCurrentSeatOrder();
+    /// Closes the wait-for-your-turn prompt.
+    void WaitForTurnCurrentSeatOrder();
+    /// Starts clearing the selected seat's table: the sink zone opens and the bill is paid.
+    void CleanTheTableOfCurrentSeatOrder();
+    /// Closes the dishes-still-to-wash prompt and opens the sink zone again.
+    void UserCleaningTheTableOfCurrentSeatOrder();
+    /// Closes the collect-the-utensils prompt, with a fade and the view back on the body.
+    void CollectUtensilOkay();
+    /// The dishes are washed: closes the sink, marks the selected chair cleaned (its customer leaves and the
+    /// utensils appear) and puts the player at the after-wash spot with the notification to clear the table.
+    void CleaningDoneOkay();
+    /// Collects the review: the player back at the init spot, a new customer for the selected chair, its seat
+    /// reset, the selection let go, XP added, the money shown, and an interstitial asked for.
+    void CustomerReviewCollectOkay();
+
     static void Reflect(Reflector<GameManager>& r);
     static void ResetForNewRun() { instance_ = nullptr; }
 
@@ -96,6 +125,12 @@ private:
     void NowGiveUserNewTable();
     /// Switches on gameTables[0 .. min(level, count) - 1]; with `log`, one line per table.
     void ShowUnlockedTables(bool log);
+    /// The selected seat; without one, closes the prompt's sub-panel `panel` and the prompt, shows the movement
+    /// controls, warns naming `handler`, and returns null.
+    Seat* SelectedSeat(Ref<GameObject> UIManager::*panel, const char* handler);
+    /// The selected chair; without one, closes the panel `panel`, shows the movement controls, warns naming
+    /// `handler`, and returns null.
+    Chair* SelectedChair(Ref<GameObject> UIManager::*panel, const char* handler);
 
     static inline Ref<GameManager> instance_;
 };

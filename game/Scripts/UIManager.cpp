@@ -119,6 +119,10 @@ void UIManager::Start() {
     if (Present(*this, xpBar)) {
         ImageTweens::FillAmount(this, *xpBar, Data::XP(), kStartXPSeconds);
     }
+    // Remembered quietly: a scene without the bar is told so when a meal is served.
+    if (const Image* bar = ratingBar.Get()) {
+        ratingBarStartFill = bar->fillAmount();
+    }
 
     // Stored as the cutscene starts, so a run that ends during it never shows it again.
     if (Data::FirstTimePlayCutscene() == 0) {

@@ -108,6 +108,8 @@ public:
     Ref<GameObject> xpBG;
     /// The rating bar that drains after serving.
     Ref<Image> ratingBar;
+    /// The rating bar's fill at the start step, where every served customer's rating starts (run-time).
+    float ratingBarStartFill = 1.0f;
     /// The HUD waiting bar: follows the food wait of the customer whose order is in preparation.
     Ref<Image> mainCustomerWaitingBar;
     /// The drink-ready tick.
