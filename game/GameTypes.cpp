@@ -30,7 +30,9 @@
 #include "game/Scripts/Splash.h"
 #include "game/Scripts/Table.h"
 #include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/Triggers/Cook.h"
 #include "game/Scripts/Triggers/Door.h"
+#include "game/Scripts/Triggers/Pour.h"
 #include "game/Scripts/UIManager.h"
 
 namespace bistro {
@@ -63,11 +65,13 @@ void RegisterGameTypes() {
     Types::Register<KitchenManager>();
     Types::Register<Table>();
     Types::Register<CustomerOrder>();
+    Types::Register<Cook>();
+    Types::Register<Pour>();
+    Types::Register<Cleaning>();
     // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
     Types::Register<DirtyUtensilOnTable>();
-    Types::Register<Cleaning>();
     Types::Register<ServingTray>();
 }
 
