@@ -21,6 +21,8 @@
 #include "game/Scripts/CustomerOrder.h"
 #include "game/Scripts/DirtyUtensilOnTable.h"
 #include "game/Scripts/FadeEffectAnimOff.h"
+#include "game/Scripts/Food/Bakery.h"
+#include "game/Scripts/Food/Drink.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
 #include "game/Scripts/PrepareOrder.h"
@@ -29,6 +31,8 @@
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Splash.h"
 #include "game/Scripts/Table.h"
+#include "game/Scripts/Tap/TapBakery.h"
+#include "game/Scripts/Tap/TapDrink.h"
 #include "game/Scripts/Triggers/Cleaning.h"
 #include "game/Scripts/Triggers/Cook.h"
 #include "game/Scripts/Triggers/Door.h"
@@ -68,6 +72,10 @@ void RegisterGameTypes() {
     Types::Register<Cook>();
     Types::Register<Pour>();
     Types::Register<Cleaning>();
+    Types::Register<Drink>();
+    Types::Register<Bakery>();
+    Types::Register<TapDrink>();
+    Types::Register<TapBakery>();
     // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
