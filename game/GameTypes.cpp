@@ -23,6 +23,7 @@
 #include "game/Scripts/FadeEffectAnimOff.h"
 #include "game/Scripts/Food/Bakery.h"
 #include "game/Scripts/Food/Drink.h"
+#include "game/Scripts/Food/Egg.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
 #include "game/Scripts/PrepareOrder.h"
@@ -33,6 +34,7 @@
 #include "game/Scripts/Table.h"
 #include "game/Scripts/Tap/TapBakery.h"
 #include "game/Scripts/Tap/TapDrink.h"
+#include "game/Scripts/Tap/TapEgg.h"
 #include "game/Scripts/Triggers/Cleaning.h"
 #include "game/Scripts/Triggers/Cook.h"
 #include "game/Scripts/Triggers/Door.h"
@@ -74,8 +76,10 @@ void RegisterGameTypes() {
     Types::Register<Cleaning>();
     Types::Register<Drink>();
     Types::Register<Bakery>();
+    Types::Register<Egg>();
     Types::Register<TapDrink>();
     Types::Register<TapBakery>();
+    Types::Register<TapEgg>();
     // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
