@@ -24,6 +24,7 @@
 #include "game/Scripts/Food/Bakery.h"
 #include "game/Scripts/Food/Drink.h"
 #include "game/Scripts/Food/Egg.h"
+#include "game/Scripts/Food/Pizza.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
 #include "game/Scripts/PrepareOrder.h"
@@ -35,6 +36,7 @@
 #include "game/Scripts/Tap/TapBakery.h"
 #include "game/Scripts/Tap/TapDrink.h"
 #include "game/Scripts/Tap/TapEgg.h"
+#include "game/Scripts/Tap/TapPizza.h"
 #include "game/Scripts/Triggers/Cleaning.h"
 #include "game/Scripts/Triggers/Cook.h"
 #include "game/Scripts/Triggers/Door.h"
@@ -77,9 +79,11 @@ void RegisterGameTypes() {
     Types::Register<Drink>();
     Types::Register<Bakery>();
     Types::Register<Egg>();
+    Types::Register<Pizza>();
     Types::Register<TapDrink>();
     Types::Register<TapBakery>();
     Types::Register<TapEgg>();
+    Types::Register<TapPizza>();
     // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
