@@ -22,6 +22,10 @@
 #include "game/Scripts/CustomerOrder.h"
 #include "game/Scripts/DirtyUtensilOnTable.h"
 #include "game/Scripts/FadeEffectAnimOff.h"
+#include "game/Scripts/Food/Bakery.h"
+#include "game/Scripts/Food/Drink.h"
+#include "game/Scripts/Food/Egg.h"
+#include "game/Scripts/Food/Pizza.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/KitchenManager.h"
 #include "game/Scripts/PrepareOrder.h"
@@ -30,8 +34,14 @@
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Splash.h"
 #include "game/Scripts/Table.h"
+#include "game/Scripts/Tap/TapBakery.h"
+#include "game/Scripts/Tap/TapDrink.h"
+#include "game/Scripts/Tap/TapEgg.h"
+#include "game/Scripts/Tap/TapPizza.h"
 #include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/Triggers/Cook.h"
 #include "game/Scripts/Triggers/Door.h"
+#include "game/Scripts/Triggers/Pour.h"
 #include "game/Scripts/UIManager.h"
 
 namespace bistro {
@@ -64,13 +74,22 @@ void RegisterGameTypes() {
     Types::Register<KitchenManager>();
     Types::Register<Table>();
     Types::Register<CustomerOrder>();
-    Types::Register<CleanManager>();
-    Types::Register<DirtyUtensilOnTable>();
-    Types::Register<ServingTray>();
-    // Declared here with the fields others use; their behaviour comes with the parts of the game that build them.
     Types::Register<AIController>();
     Types::Register<Chair>();
+    Types::Register<DirtyUtensilOnTable>();
+    Types::Register<ServingTray>();
+    Types::Register<CleanManager>();
+    Types::Register<Cook>();
+    Types::Register<Pour>();
     Types::Register<Cleaning>();
+    Types::Register<Drink>();
+    Types::Register<Bakery>();
+    Types::Register<Egg>();
+    Types::Register<Pizza>();
+    Types::Register<TapDrink>();
+    Types::Register<TapBakery>();
+    Types::Register<TapEgg>();
+    Types::Register<TapPizza>();
 }
 
 } // namespace bistro

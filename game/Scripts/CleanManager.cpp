@@ -13,4 +13,6 @@ void CleanManager::Awake() {
     Log::Info("Initial IsDirtyUtensilsPicked = " + ToText(isDirtyUtensilsPicked));
 }
 
+void CleanManager::OnTheDishesToWash() {}
+
 } // namespace bistro

@@ -19,6 +19,9 @@ public:
     /// Publishes the sink and logs the flag's starting value.
     void Awake() override;
 
+    /// The player reached the sink with a table to clear: shows the dishes to wash.
+    void OnTheDishesToWash();
+
     /// A new run of the program starts with no sink.
     static void ResetForNewRun() { instance_ = nullptr; }
 

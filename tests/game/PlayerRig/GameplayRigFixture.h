@@ -20,6 +20,7 @@
 #include "game/PlayerRig/Components/Zoom.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/PlayerRig/FirstPersonMovement.h"
+#include "game/Scripts/Chair.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
 #include "tests/support/TestGame.h"
@@ -35,11 +36,19 @@ class GameplayRigFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 0.02;
 
-    GameplayRigFixture() {
+    GameplayRigFixture() : GameplayRigFixture(true) {}
+    /// Without `customers` no chair brings one (the first table's chairs are switched off before their start step),
+    /// for tests that drive the stations alone.
+    explicit GameplayRigFixture(bool customers) {
         RegisterPhysicsModule();
         Data::FirstTimePlayCutscene(1);
         if (!game.LoadScene("Gameplay")) {
             return;
+        }
+        if (!customers) {
+            for (const char* chair : {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B"}) {
+                game.Get<Chair>(chair)->SetEnabled(false);
+            }
         }
         game.Step(kDt);
         if (!PressWidget(game.world(), "UI/MainMenuPanel/PlayButton")) {

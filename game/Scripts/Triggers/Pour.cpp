@@ -1,0 +1,108 @@
+#include "game/Scripts/Triggers/Pour.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Present.h"
+#include "engine/data/Validation.h"
+#include "engine/physics/Collider.h"
+#include "game/Scripts/Chair.h"
+#include "game/Scripts/GameManager.h"
+#include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/Seat.h"
+#include "game/Scripts/Triggers/StationView.h"
+#include "game/Scripts/UIManager.h"
+
+namespace bistro {
+namespace {
+
+// The coffee machine serves drinks 0 to 2; the dispenser the rest.
+constexpr int kLastCoffeeDrink = 2;
+// Once-only warning slots, past the field table's.
+enum Notice : unsigned { kNoticeNoSeat = 40 };
+
+} // namespace
+
+void Pour::Reflect(Reflector<Pour>& r) {
+    BISTRO_FIELDS(r, drinkCamera, coffeeCamera, pourParticle, drinkIndicator);
+    r.Check([](const Pour& pour, ValidationReport& report) {
+        CheckSet(pour, pour.drinkCamera, report, "drinks 3 to 5 cannot be seen");
+        CheckSet(pour, pour.coffeeCamera, report, "drinks 0 to 2 cannot be seen");
+        CheckSet(pour, pour.pourParticle, report);
+        CheckSet(pour, pour.drinkIndicator, report);
+    });
+}
+
+int Pour::OrderedDrink() const {
+    const GameManager* gm = GameManager::instance();
+    const Chair* chair = gm != nullptr ? gm->aiCurrentSelectedChair.Get() : nullptr;
+    const Seat* seat = chair != nullptr ? chair->currentSeat.Get() : nullptr;
+    if (seat == nullptr && gm != nullptr && gm->prepareOrderScript) {
+        // No chair is selected outside the service's own order of things; the order in preparation still names
+        // the drink, and that is the one the station must show.
+        seat = gm->prepareOrderScript->currentPreparingOrderSeat.Get();
+    }
+    return seat != nullptr ? seat->CustomerDrink() : -1;
+}
+
+void Pour::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) {
+        return;
+    }
+    StationView::Switch(*this, pourParticle, false);
+    if (Present(*this, drinkIndicator)) {
+        drinkIndicator->SetEnabled(false);
+    }
+    PrepareOrder* tracker = StationView::Tracker(*this);
+    if (tracker != nullptr && tracker->IsDrinkReady) {
+        StationView::Notify("Drink Is Ready");
+        return;
+    }
+    if (tracker == nullptr || !tracker->HaveOrder) {
+        StationView::Notify("Take order first then come to Pour");
+        return;
+    }
+    const int drink = OrderedDrink();
+    if (drink < 0) {
+        if (FirstNotice(kNoticeNoSeat)) {
+            Log::Warning("Pour '" + gameObject().name() +
+                         "': no served seat names the drink; the drink view stays closed");
+        }
+        return;
+    }
+    if (drink <= kLastCoffeeDrink) {
+        StationView::Switch(*this, coffeeCamera, true);
+        StationView::Switch(*this, drinkCamera, false);
+    } else {
+        StationView::Switch(*this, drinkCamera, true);
+        StationView::Switch(*this, coffeeCamera, false);
+    }
+    StationView::Open(*tracker, /*food*/ false);
+}
+
+void Pour::OnTriggerStay(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) {
+        StationView::Switch(*this, pourParticle, false);
+    }
+}
+
+void Pour::OnTriggerExit(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) {
+        ExitCookingOrder();
+    }
+}
+
+void Pour::ExitCookingOrder() {
+    StationView::Switch(*this, pourParticle, true);
+    UIManager* ui = UIManager::instance();
+    if (ui != nullptr) {
+        StationView::Switch(*ui, ui->notificationObject, false);
+    }
+    PrepareOrder* tracker = StationView::Tracker(*this);
+    if (tracker == nullptr || !tracker->HaveOrder) {
+        return;
+    }
+    StationView::Switch(*this, drinkCamera, false);
+    StationView::Switch(*this, coffeeCamera, false);
+    StationView::Close(*tracker);
+}
+
+} // namespace bistro

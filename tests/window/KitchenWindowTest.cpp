@@ -1,0 +1,176 @@
+// The station views in a window on offscreen GL, each caught in the middle of its recipe, with the tools tapped by
+// the mouse through the station camera.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/EngineModules.h"
+#include "engine/app/GameSession.h"
+#include "engine/app/RunApp.h"
+#include "engine/app/windowed/Window.h"
+#include "engine/app/windowed/WindowedLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/GameTypes.h"
+#include "game/Scripts/Chair.h"
+#include "game/Scripts/GameManager.h"
+#include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/Seat.h"
+#include "tests/support/TapObject.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UiDriver.h"
+#include "tests/window/ScreenshotCompare.h"
+
+namespace bistro::testing {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+class KitchenWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        RegisterEngineModules();
+        RegisterGameTypes();
+        std::string error;
+        window = Window::Open("Bistro", kWidth, kHeight, error);
+        ASSERT_TRUE(window) << error;
+        data.Write("progress.json", R"({"ints": {"FirstTimePlayCutscene": 1}})");
+        ProjectSettings settings;
+        ASSERT_TRUE(ProjectSettings::Load(DefaultAssetsDir(), settings, error)) << error;
+        Random::InitState(7);
+        Screen::SetSize(window->width(), window->height());
+        session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data / "progress.json");
+        ASSERT_TRUE(session->scenes().LoadFirstScene());
+        loop = std::make_unique<WindowedLoop>(*window, world());
+        Frames(240); // past the splash to the main menu
+        Click(WidgetCentre(world(), "UI/MainMenuPanel/PlayButton"));
+        Frames(60);
+    }
+    void TearDown() override {
+        loop.reset();
+        session.reset();
+    }
+
+    World& world() { return session->world(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            loop->RunFrame(1.0 / 60.0);
+            loop->Swap();
+        }
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Mouse(Uint32 type, Vec2 point) {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(point.x);
+        const int y = kHeight - static_cast<int>(point.y);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = SDL_GetWindowID(window->sdlWindow());
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = SDL_GetWindowID(window->sdlWindow());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+    void Click(std::optional<Vec2> point) {
+        ASSERT_TRUE(point);
+        Mouse(SDL_MOUSEMOTION, *point);
+        Mouse(SDL_MOUSEBUTTONDOWN, *point);
+        Frames(3);
+        Mouse(SDL_MOUSEBUTTONUP, *point);
+        Frames(1);
+    }
+    /// Clicks the tool at `path` where the station camera shows it.
+    void Tap(const std::string& path) { Click(ObjectScreenPoint(world(), path)); }
+
+    /// Arms an order of `drink` and `food` for table 1's first seat, as taking it does, and puts the player in a
+    /// station's zone.
+    void OpenStation(int drink, int food, Vec3 zone) {
+        Seat* seat = world().Find("Dining/Table_01/Chair_01A/Seat_01")->GetComponent<Seat>();
+        PrepareOrder* tracker = world().Find("Systems/OrderTracker")->GetComponent<PrepareOrder>();
+        seat->CustomerDrink(drink);
+        seat->CustomerFood(food);
+        tracker->HaveOrder = true;
+        tracker->currentPreparingOrderSeat = seat;
+        world().Find("Systems/GameManager")->GetComponent<GameManager>()->aiCurrentSelectedChair =
+            world().Find("Dining/Table_01/Chair_01A")->GetComponent<Chair>();
+        GameObject* player = world().Find("Player");
+        player->transform().SetPosition(zone);
+        player->GetComponent<Rigidbody>()->SetVelocity(Vec3::Zero());
+        Frames(40); // the zone's entry and the opening fade
+    }
+    void Shoot(const std::string& name) {
+        std::string error;
+        loop->RunFrame(1.0 / 60.0);
+        ASSERT_TRUE(window->SaveScreenshot(data / name, error)) << error;
+        loop->Swap();
+        ExpectMatchesReference(data / name, name, Grid(kWidth, kHeight, 8, 6));
+    }
+
+    std::unique_ptr<Window> window;
+    TempDir data;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<WindowedLoop> loop;
+};
+
+// The orange juice filling under the dispenser's stream, the POUR button pressed.
+TEST_F(KitchenWindowTest, TheDrinkBeingPoured) {
+    OpenStation(3, 6, {-20.4f, 4.24f, 15.3f});
+    const std::string drink = "Kitchen/DrinkStation/Recipes/Drink_OrangeJuice";
+    Tap(drink + "/CupGroup/Cup");
+    Seconds(1.0);
+    Click(WidgetCentre(world(), drink + "/Step1_Pour/PourCanvas/PourButton"));
+    Seconds(0.7);
+    Shoot("kitchen-drink.png");
+}
+
+// The egg cracked into the pan on the red burner, cooking.
+TEST_F(KitchenWindowTest, TheEggInThePan) {
+    OpenStation(0, 10, {-33.6f, 4.24f, 15.0f});
+    const std::string egg = "Kitchen/CookStation/Recipes/Egg_Recipe";
+    Tap(egg + "/KnobMount/StoveKnob");
+    Seconds(1.7);
+    Tap(egg + "/PanGroup/Pan");
+    Seconds(0.7);
+    Tap(egg + "/EggCarton");
+    Seconds(1.5);
+    Shoot("kitchen-egg.png");
+}
+
+// The topped pizza halfway along its path into the open oven, seen through the baked-pizza camera.
+TEST_F(KitchenWindowTest, ThePizzaOnItsWayIntoTheOven) {
+    OpenStation(0, 12, {-33.6f, 4.24f, 15.0f});
+    const std::string tools = "Kitchen/CookStation/Recipes/Pizza_Recipe/ToolGroup/";
+    Tap(tools + "RollingPin");
+    Seconds(3.5);
+    for (const char* bowl : {"OliveBowl", "PepperoniBowl", "MushroomBowl"}) {
+        Tap(tools + bowl);
+        Seconds(2.7);
+    }
+    Tap("Kitchen/CookStation/Recipes/Pizza_Recipe/Step4/ReadyPizza");
+    Seconds(3.0);
+    Shoot("kitchen-pizza.png");
+}
+
+} // namespace
+} // namespace bistro::testing
