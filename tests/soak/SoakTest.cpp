@@ -128,20 +128,24 @@ void PrintCurrent() {
                  ThisProgram().c_str());
 }
 
+#ifndef BISTRO_SOAK_DEATH_CALLBACK
 void OnFatalSignal(int signal) {
     PrintCurrent();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+#endif
 
 void InstallDeathReport() {
     static const bool installed = [] {
 #ifdef BISTRO_SOAK_DEATH_CALLBACK
+        // The sanitizer keeps its own signal handlers, which report more than ours would.
         __sanitizer_set_death_callback(&PrintCurrent);
-#endif
+#else
         for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
             std::signal(s, &OnFatalSignal);
         }
+#endif
         return true;
     }();
     (void)installed;
