@@ -30,6 +30,7 @@
 #include "engine/data/SceneManager.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
+#include "game/Scripts/UIManager.h"
 #include "tests/soak/SoakInvariants.h"
 #include "tests/soak/SoakPlayer.h"
 #include "tests/support/TestGame.h"
@@ -74,6 +75,11 @@ std::vector<uint64_t> ParseSeeds(const std::string& text) {
     return seeds;
 }
 
+bool AreaChecked() {
+    const char* area = std::getenv("BISTRO_SOAK_AREA");
+    return area && std::string(area) == "1";
+}
+
 SoakConfig ConfigFromEnvironment() {
     SoakConfig config;
     const char* seeds = std::getenv("BISTRO_SOAK_SEEDS");
@@ -81,8 +87,7 @@ SoakConfig ConfigFromEnvironment() {
     if (const char* frames = std::getenv("BISTRO_SOAK_FRAMES"); frames && *frames) {
         config.frames = std::stoll(frames);
     }
-    const char* area = std::getenv("BISTRO_SOAK_AREA");
-    config.checkArea = area && std::string(area) == "1";
+    config.checkArea = AreaChecked();
     return config;
 }
 
@@ -171,13 +176,35 @@ std::string Fingerprint(TestGame& game) {
                        Data::SoftCurreny(), Data::XP(), Data::PlayerLevel());
 }
 
-std::string Report(uint64_t seed, int64_t frame, const std::string& fault, const SoakPlayer& player) {
-    std::string report = fmt::format("soak: seed {}, frame {}: {}\nthe player's last moves:\n", seed, frame, fault);
+/// What is up on screen: the scene, the clocks, the interface's shown panels, the advertisement.
+std::string Describe(TestGame& game) {
+    World& world = game.world();
+    std::string shown;
+    if (const UIManager* ui = UIManager::instance()) {
+        for (const Transform* child : ui->transform().children()) {
+            if (child->gameObject().activeSelf()) {
+                shown += (shown.empty() ? "" : ", ") + child->gameObject().name();
+            }
+        }
+    }
+    for (const GameObject* root : world.Roots()) {
+        if (root->name().rfind("Cutscene", 0) == 0 && root->activeInHierarchy()) {
+            shown += (shown.empty() ? "" : ", ") + root->name();
+        }
+    }
+    return fmt::format("scene {}, time scale {}, game time {:.1f} s, real time {:.1f} s, advertisement {}, shown: {}",
+                       game.scenes().activeScene(), world.time.timeScale, world.time.time, world.time.unscaledTime,
+                       game.session().ads().showing() ? "up" : "none", shown.empty() ? "nothing" : shown);
+}
+
+std::string Report(uint64_t seed, int64_t frame, const std::string& fault, TestGame& game, const SoakPlayer& player) {
+    std::string report =
+        fmt::format("soak: seed {}, frame {}: {}\n{}\nthe player's last moves:\n", seed, frame, fault, Describe(game));
     for (const std::string& line : player.History()) {
         report += "  " + line + "\n";
     }
     report += fmt::format("replay: BISTRO_SOAK_SEEDS={} BISTRO_SOAK_FRAMES={}{} {}\n", seed, frame + 1,
-                          std::getenv("BISTRO_SOAK_AREA") ? " BISTRO_SOAK_AREA=1" : "", ThisProgram());
+                          AreaChecked() ? " BISTRO_SOAK_AREA=1" : "", ThisProgram());
     return report;
 }
 
@@ -228,7 +255,7 @@ Outcome Play(uint64_t seed, int64_t frames, bool checkArea) {
             fault = invariants.Check(game);
         }
         if (!fault.empty()) {
-            outcome.failure = Report(seed, frame, fault, player);
+            outcome.failure = Report(seed, frame, fault, game, player);
             break;
         }
     }
