@@ -6,7 +6,7 @@ BISTRO := build/release/bistro
 FORMAT_DIRS := engine game app tests bench
 
 .PHONY: play test asan-test validate bench format format-check check-includes clean install-deps release asan \
-	record-window-references
+	record-window-references soak fuzz
 
 install-deps:
 	scripts/install-deps
@@ -38,6 +38,21 @@ asan-test: asan
 # Re-records the window tests' reference screenshots after an intended change of the look (review them before committing).
 record-window-references: release
 	BISTRO_RECORD_REFERENCES=1 ctest --preset release -L window
+
+# The random-input soak: 50 seeds of 100,000 frames under the sanitizers, one process per seed
+# (SOAK_ARGS="--seeds 1-4 --frames 5000 --area" for another pass).
+SOAK_ARGS ?= --seeds 1-50 --frames 100000
+soak: install-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(NPROC) --target test_soak
+	scripts/soak --preset asan $(SOAK_ARGS)
+
+# The libFuzzer targets (clang preset `fuzz`), each run for FUZZ_SECONDS from its corpus in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz: install-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(NPROC)
+	scripts/fuzz --seconds $(FUZZ_SECONDS)
 
 validate: release
 	$(BISTRO) --validate

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,19 @@ void CheckKeys(const json& o, std::initializer_list<std::string_view> known, con
 
 constexpr std::string_view kAnyState = "AnyState";
 
+/// The string under `key`: `fallback` when the key is absent, nothing when it holds another type (json::value would
+/// throw there).
+std::optional<std::string> StringAt(const json& object, const char* key, std::string fallback) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return fallback;
+    }
+    if (!it->is_string()) {
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
 /// Parses state machines against the controller's parameters; collects every problem.
 class Reader {
 public:
@@ -56,7 +70,7 @@ public:
             param.name = p["name"].get<std::string>();
             const std::string named = "parameter " + Quoted(param.name);
             CheckKeys(p, {"name", "type", "default"}, named, problems_);
-            const std::string type = p.value("type", std::string());
+            const std::string type = StringAt(p, "type", std::string()).value_or(std::string());
             if (type == "bool") {
                 param.type = AnimatorParameterType::Bool;
             } else if (type == "int") {
@@ -101,7 +115,11 @@ public:
             return;
         }
         AnimatorLayer layer;
-        layer.name = l.value("name", where);
+        const std::optional<std::string> name = StringAt(l, "name", where);
+        if (!name) {
+            problems_.push_back(where + ": name must be a string");
+        }
+        layer.name = name.value_or(where);
         where = "layer " + Quoted(layer.name);
         CheckKeys(l, {"name", "weight", "defaultState", "states", "transitions"}, where, problems_);
         if (l.contains("weight") &&
@@ -190,13 +208,19 @@ private:
         CheckKeys(t, {"from", "to", "duration", "conditions"}, where, problems_);
         AnimatorTransition transition;
         bool ok = true;
-        const std::string from = t.value("from", std::string());
+        const std::optional<std::string> fromName = StringAt(t, "from", std::string());
+        const std::optional<std::string> toName = StringAt(t, "to", std::string());
+        if (!fromName || !toName) {
+            problems_.push_back(where + ": from and to must be state names");
+            return;
+        }
+        const std::string& from = *fromName;
         transition.from = from == kAnyState ? AnimatorTransition::kAnyState : layer.FindState(from);
         if (from != kAnyState && transition.from < 0) {
             problems_.push_back(where + ": from names no state of the layer (or AnyState): " + Quoted(from));
             ok = false;
         }
-        const std::string to = t.value("to", std::string());
+        const std::string& to = *toName;
         transition.to = layer.FindState(to);
         if (transition.to < 0) {
             problems_.push_back(where + ": to names no state of the layer: " + Quoted(to));

@@ -272,6 +272,9 @@ void UIManager::HomeButton() {
 void UIManager::RestartButton() {
     // Running time first, so the wait is 3 s even when the game was paused.
     world().time.timeScale = 1.0f;
+    // The loading screen replaces the pause menu: left up beneath it, its back-key resume would bring back the HUD,
+    // whose pause would stop the clock this wait runs on.
+    Switch(*this, pausePanel, false);
     Switch(*this, loadingPanel, true);
     Invoke("LoadTheGameplay", kRestartDelaySeconds);
     PlayButtonSound();

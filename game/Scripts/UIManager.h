@@ -180,7 +180,8 @@ public:
     /// Menu camera and main menu on, pause menu and HUD off, time scale 1, sound, an interstitial; the game goes on
     /// behind the menu.
     void HomeButton();
-    /// Time scale 1, loading screen on, "Gameplay" loaded 3 s of game time later, sound, an interstitial.
+    /// Time scale 1, pause menu off and loading screen on, "Gameplay" loaded 3 s of game time later, sound, an
+    /// interstitial.
     void RestartButton();
     /// Settings on, main menu off, sound.
     void SettingOpenButton();

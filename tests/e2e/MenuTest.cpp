@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Text.h"
 #include "game/Scripts/ApplovinAdManager.h"
 #include "game/Scripts/AudioManager.h"
@@ -183,6 +184,27 @@ TEST_F(ShippedMenus, RestartWhilePausedReloadsTheSceneAfterThreeSecondsKeepingOn
     Press({kPlay});
     EXPECT_TRUE(On("UI/GameplayPanel"));
     EXPECT_TRUE(click().isPlaying());
+}
+
+// The loading screen covers the pause menu while a restart waits, so a finger cannot resume from it; the phone's back
+// key must not either: the menu's resume, then the HUD's pause, would stop the game clock that the wait runs on and
+// leave the player under the loading screen for good.
+TEST_F(ShippedMenus, TheBackKeyCannotPauseARestartUnderWay) {
+    ASSERT_TRUE(Open());
+    GameObject* oldMenu = game.Find(kMenu);
+    Press({kPlay, kPause, "UI/PausePanel/RestartButton"});
+    EXPECT_FALSE(On("UI/PausePanel")) << "the loading screen replaces the pause menu";
+    ScriptedInput& keys = game.world().System<ScriptedInput>();
+    for (int i = 0; i < 3; ++i) {
+        keys.Hold(KeyCode::Escape);
+        game.Step();
+        keys.Release(KeyCode::Escape);
+        game.Step();
+        EXPECT_EQ(timeScale(), 1.0f) << "back key " << i + 1;
+    }
+    game.Seconds(3.2);
+    game.Step();
+    EXPECT_NE(game.Find(kMenu), oldMenu) << "the restart completes";
 }
 
 // The first run: the cutscene plays instead of the menu; its end, played out or skipped, brings back the backdrops,
