@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataLimits.h"
+
 namespace bistro {
 namespace {
 
@@ -27,6 +29,7 @@ struct Params {
 
 constexpr int MaxDepth = 8;
 constexpr size_t MaxFrames = static_cast<size_t>(ClipSynthesizer::MaxLength * ClipSynthesizer::SampleRate);
+constexpr size_t MaxRenderedFrames = static_cast<size_t>(ClipSynthesizer::MaxRendered * ClipSynthesizer::SampleRate);
 
 class Renderer {
 public:
@@ -63,7 +66,7 @@ public:
             if (!Number(node, "rest", where, 0.0, ClipSynthesizer::MaxLength, rest)) {
                 return false;
             }
-            return Append(std::vector<float>(Frames(rest), 0.0f), where, out);
+            return Spend(Frames(rest), where) && Append(std::vector<float>(Frames(rest), 0.0f), where, out);
         }
         if (!Read(node, where, params)) {
             return false;
@@ -101,6 +104,9 @@ public:
             }
             return true;
         }
+        if (!Spend(std::max<size_t>(1, Frames(params.duration)), where)) {
+            return false;
+        }
         Tone(params, out);
         return true;
     }
@@ -110,6 +116,17 @@ public:
 private:
     static size_t Frames(double seconds) {
         return static_cast<size_t>(std::llround(seconds * ClipSynthesizer::SampleRate));
+    }
+
+    /// Counts the samples every tone and rest renders: mixed tracks overlap, so the clip's length alone does not
+    /// bound the work (ten thousand tracks of two minutes make a two-minute clip).
+    bool Spend(size_t frames, const std::string& where) {
+        if (frames > MaxRenderedFrames - rendered_) {
+            return Fail(where, "the description renders more than " +
+                                   std::to_string(int(ClipSynthesizer::MaxRendered)) + " s of sound in all");
+        }
+        rendered_ += frames;
+        return true;
     }
 
     bool Append(const std::vector<float>& part, const std::string& where, std::vector<float>& out) {
@@ -231,6 +248,7 @@ private:
     }
 
     const std::string& file_;
+    size_t rendered_ = 0;
     uint64_t noiseState_ = 0x2545F4914F6CDD1Dull;
 };
 
@@ -238,6 +256,10 @@ private:
 
 bool ClipSynthesizer::Render(std::string_view text, const std::string& file, std::vector<float>& samples,
                              std::string& error) {
+    if (!DataLimits::DepthWithin(text)) {
+        error = "'" + file + "': " + DataLimits::DepthMessage();
+        return false;
+    }
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded()) {
         error = "'" + file + "': not valid JSON";
