@@ -2,6 +2,7 @@
 
 #include "engine/data/Reflect.h"
 #include "game/PlayerRig/Components/Crouch.h"
+#include "game/PlayerRig/Components/FallRecovery.h"
 #include "game/PlayerRig/Components/FirstPersonAudio.h"
 #include "game/PlayerRig/Components/GroundCheck.h"
 #include "game/PlayerRig/Components/Jump.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
     Types::Register<FadeEffectAnimOff>();
     Types::Register<FirstPersonLook>();
     Types::Register<FirstPersonMovement>();
+    Types::Register<FallRecovery>();
     Types::Register<GroundCheck>();
     Types::Register<Jump>();
     Types::Register<Crouch>();

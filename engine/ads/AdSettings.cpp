@@ -1,7 +1,6 @@
 #include "engine/ads/AdSettings.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
@@ -9,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/data/DataLimits.h"
 
 namespace bistro {
 namespace {
@@ -176,7 +177,8 @@ private:
 } // namespace
 
 bool ParseAdSettings(std::string_view text, AdSettings& settings, std::vector<std::string>& problems) {
-    Json document = Json::parse(text.begin(), text.end(), nullptr, false, true);
+    Json document =
+        DataLimits::DepthWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false, true) : Json();
     if (document.is_discarded() || !document.is_object()) {
         problems.push_back("not a JSON object");
         return false;
@@ -211,27 +213,24 @@ bool ParseAdSettings(std::string_view text, AdSettings& settings, std::vector<st
 
 AdSettings LoadAdSettings(const std::filesystem::path& path) {
     AdSettings settings;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    std::string text;
+    std::string error;
+    switch (RegularFile::Read(path, kMaxSettingsBytes, text, error)) {
+    case RegularFile::Status::Missing:
         Log::Debug("ads: no settings file at " + path.string() + "; the simulated network runs on its defaults");
         return settings;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSettingsBytes) {
-        Log::Warning("ads: cannot use the settings file " + path.string() +
-                     (ec ? " (" + ec.message() + ")" : std::string(" (too large)")) + "; defaults apply");
+    case RegularFile::Status::Failed:
+        Log::Warning("ads: cannot use the settings file " + path.string() + " (" + error + "); defaults apply");
         return settings;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Warning("ads: cannot read the settings file " + path.string() + "; defaults apply");
+    case RegularFile::Status::TooLarge:
+        Log::Warning("ads: cannot use the settings file " + path.string() + " (too large); defaults apply");
         return settings;
+    case RegularFile::Status::Ok:
+        break;
     }
     std::vector<std::string> problems;
     AdSettings parsed = settings;
-    if (!ParseAdSettings(text.str(), parsed, problems)) {
+    if (!ParseAdSettings(text, parsed, problems)) {
         Log::Warning("ads: " + path.string() + ": " + problems.front() + "; defaults apply");
         return settings;
     }

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/CutscenePlayer.h"
 #include "engine/data/Asset.h"
+#include "engine/data/DataLimits.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Validation.h"
 
@@ -24,7 +25,10 @@ void CheckAnimFolder(AssetDatabase& assets, const std::vector<std::string>& file
             report.Add(file, "", error);
             continue;
         }
-        const nlohmann::json doc = nlohmann::json::parse(source.text, nullptr, false, true);
+        // A text nested too deep is not parsed here; the clip loader reports it.
+        const nlohmann::json doc = DataLimits::DepthWithin(source.text)
+                                       ? nlohmann::json::parse(source.text, nullptr, false, true)
+                                       : nlohmann::json();
         const bool controller = doc.is_object() && doc.contains("layers");
         const bool loaded = controller ? static_cast<bool>(assets.Load<AnimatorController>(file, &error))
                                        : static_cast<bool>(assets.Load<AnimationClip>(file, &error));

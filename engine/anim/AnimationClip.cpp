@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Asset.h"
+#include "engine/data/DataLimits.h"
 #include "engine/data/Reflect.h"
 
 namespace bistro {
@@ -22,18 +23,8 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-/// A JSON number as a finite float.
-bool ReadNumber(const json& v, float& out) {
-    if (!v.is_number()) {
-        return false;
-    }
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) {
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
-}
+/// A JSON number as a finite float: 1e39 is finite as a double only, and a clip of that length never ends.
+bool ReadNumber(const json& v, float& out) { return DataLimits::ReadFloat(v, out); }
 
 /// "localPosition.x" and its kin; false when the property is not a transform channel.
 bool ReadTransformProperty(std::string_view property, CurveProperty& out, std::string& problem) {
@@ -240,11 +231,10 @@ void ReadEvent(const json& e, size_t index, AnimationClip& clip, std::vector<std
     }
     event.method = e["method"].get<std::string>();
     if (e.contains("arg")) {
-        if (!e["arg"].is_number_integer()) {
-            problems.push_back(where + " (" + Quoted(event.method) + "): arg must be an int");
+        if (!DataLimits::ReadInt(e["arg"], event.arg)) {
+            problems.push_back(where + " (" + Quoted(event.method) + "): arg must be a 32-bit int");
             return;
         }
-        event.arg = e["arg"].get<int>();
     }
     if (!SomeTypeHasMethod(event.method)) {
         problems.push_back(where + ": unknown method " + Quoted(event.method) +
@@ -276,6 +266,10 @@ float AnimationCurve::Evaluate(float time) const {
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, const std::string& file,
                                                     std::string& error) {
+    if (!DataLimits::DepthWithin(text)) {
+        error = file + ": " + DataLimits::DepthMessage();
+        return nullptr;
+    }
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object()) {
         error = file + ": not a clip (expected a JSON object)";

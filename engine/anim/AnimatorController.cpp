@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataLimits.h"
+
 namespace bistro {
 namespace {
 
@@ -14,13 +16,7 @@ using json = nlohmann::json;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-bool ReadFinite(const json& v, float& out) {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) {
-        return false;
-    }
-    out = static_cast<float>(v.get<double>());
-    return true;
-}
+bool ReadFinite(const json& v, float& out) { return DataLimits::ReadFloat(v, out); }
 
 /// Flags keys an object does not know, so a misspelt key is not silently ignored.
 void CheckKeys(const json& o, std::initializer_list<std::string_view> known, const std::string& where,
@@ -85,8 +81,9 @@ public:
             }
             if (p.contains("default")) {
                 const json& d = p["default"];
+                std::int32_t whole = 0;
                 const bool ok = param.type == AnimatorParameterType::Bool    ? d.is_boolean()
-                                : param.type == AnimatorParameterType::Int   ? d.is_number_integer()
+                                : param.type == AnimatorParameterType::Int   ? DataLimits::ReadInt(d, whole)
                                 : param.type == AnimatorParameterType::Float ? ReadFinite(d, param.defaultValue)
                                                                              : false;
                 if (!ok) {
@@ -96,8 +93,8 @@ public:
                 }
                 if (d.is_boolean()) {
                     param.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                } else if (d.is_number_integer()) {
-                    param.defaultValue = static_cast<float>(d.get<int>());
+                } else if (param.type == AnimatorParameterType::Int) {
+                    param.defaultValue = static_cast<float>(whole);
                 }
             }
             if (c_.FindParameter(param.name) >= 0) {
@@ -289,10 +286,12 @@ private:
             fits = found == 1 && condition.mode == Mode::Equals && value->is_boolean();
             condition.threshold = fits && value->get<bool>() ? 1.0f : 0.0f;
             break;
-        case AnimatorParameterType::Int:
-            fits = found == 1 && value->is_number_integer();
-            condition.threshold = fits ? static_cast<float>(value->get<int>()) : 0.0f;
+        case AnimatorParameterType::Int: {
+            std::int32_t whole = 0;
+            fits = found == 1 && DataLimits::ReadInt(*value, whole);
+            condition.threshold = fits ? static_cast<float>(whole) : 0.0f;
             break;
+        }
         case AnimatorParameterType::Float:
             fits = found == 1 && (condition.mode == Mode::Greater || condition.mode == Mode::Less) &&
                    ReadFinite(*value, condition.threshold);
@@ -342,6 +341,10 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& file,
                                                               AssetDatabase* assets, std::string& error) {
+    if (!DataLimits::DepthWithin(text)) {
+        error = file + ": " + DataLimits::DepthMessage();
+        return nullptr;
+    }
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object()) {
         error = file + ": not an animator controller (expected a JSON object)";

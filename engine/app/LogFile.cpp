@@ -1,16 +1,23 @@
 #include "engine/app/LogFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace bistro {
 
-LogFile::LogFile(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "w")) {
+LogFile::LogFile(const std::filesystem::path& file) {
+    std::string error;
+    const int fd = RegularFile::OpenForWriting(file, error);
+    file_ = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (!file_) {
-        Log::Warning("cannot write the log file " + file.string() + ": " + std::strerror(errno));
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        Log::Warning("cannot write the log file " + file.string() + ": " + error);
         return;
     }
     sink_ = Log::AddSink([this](const LogLine& line) {

@@ -146,7 +146,11 @@ int RunApp(const RunOptions& options) {
     }
     RunOptions sized = options;
     if (!options.sizeGiven) {
-        if (std::optional<WindowSize> kept = LoadWindowSize(paths.SettingsFile())) {
+        WindowSize largest = kMaxHeadlessWindow;
+        if (int w = 0, h = 0; !options.headless && Window::UsableDisplaySize(w, h)) {
+            largest = WindowSize{std::min(w, largest.width), std::min(h, largest.height)};
+        }
+        if (std::optional<WindowSize> kept = LoadWindowSize(paths.SettingsFile(), largest)) {
             sized.width = kept->width;
             sized.height = kept->height;
         }

@@ -1,26 +1,34 @@
 #include "engine/app/WindowSettings.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/data/DataLimits.h"
 
 namespace bistro {
-namespace {
-// Larger than any display this game will meet; guards against a typo opening a window the size of a wall.
-constexpr int kMaxSide = 16384;
-} // namespace
 
-std::optional<WindowSize> LoadWindowSize(const std::filesystem::path& settingsFile) {
-    std::ifstream in(settingsFile, std::ios::binary);
-    if (!in) {
+std::optional<WindowSize> LoadWindowSize(const std::filesystem::path& settingsFile, WindowSize largest) {
+    std::string text;
+    std::string error;
+    switch (RegularFile::Read(settingsFile, kMaxSettingsBytes, text, error)) {
+    case RegularFile::Status::Missing:
         return std::nullopt;
+    case RegularFile::Status::Failed:
+        Log::Warning(settingsFile.string() + " " + error + "; the default window size applies");
+        return std::nullopt;
+    case RegularFile::Status::TooLarge:
+        Log::Warning(settingsFile.string() + " is larger than " + std::to_string(kMaxSettingsBytes) +
+                     " bytes; the default window size applies");
+        return std::nullopt;
+    case RegularFile::Status::Ok:
+        break;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, true);
+    const nlohmann::json doc =
+        DataLimits::DepthWithin(text) ? nlohmann::json::parse(text, nullptr, false, true) : nlohmann::json();
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warning(settingsFile.string() + ": not a JSON object; the default window size applies");
         return std::nullopt;
@@ -29,17 +37,23 @@ std::optional<WindowSize> LoadWindowSize(const std::filesystem::path& settingsFi
     if (window == doc.end()) {
         return std::nullopt;
     }
-    const auto side = [&](const char* key) -> int {
+    const auto side = [&](const char* key) -> int64_t {
         if (!window->is_object() || !window->contains(key) || !(*window)[key].is_number_integer()) {
             return 0;
         }
-        const int64_t v = (*window)[key].get<int64_t>();
-        return v > 0 && v <= kMaxSide ? static_cast<int>(v) : 0;
+        return std::max<int64_t>(0, (*window)[key].get<int64_t>());
     };
-    const WindowSize size{side("width"), side("height")};
-    if (size.width == 0 || size.height == 0) {
+    const int64_t width = side("width");
+    const int64_t height = side("height");
+    if (width == 0 || height == 0) {
         Log::Warning(settingsFile.string() + ": \"window\" needs a positive width and height; the default applies");
         return std::nullopt;
+    }
+    const WindowSize size{static_cast<int>(std::min<int64_t>(width, largest.width)),
+                          static_cast<int>(std::min<int64_t>(height, largest.height))};
+    if (size.width != width || size.height != height) {
+        Log::Warning(fmt::format("{}: a {}x{} window does not fit the display; opening {}x{}", settingsFile.string(),
+                                 width, height, size.width, size.height));
     }
     return size;
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataLimits.h"
+
 namespace bistro {
 namespace {
 
@@ -25,6 +27,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, const st
         error = "'" + file + "': " + why;
         return nullptr;
     };
+    if (!DataLimits::DepthWithin(text)) {
+        return fail(DataLimits::DepthMessage());
+    }
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded()) {
         return fail("not valid JSON");
@@ -50,10 +55,11 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, const st
             return fail(where + ": a second group named '" + group.name + "'");
         }
         if (g.contains("volume")) {
-            if (!g["volume"].is_number()) {
+            float decibels = 0.0f;
+            if (!DataLimits::ReadFloat(g["volume"], decibels)) {
                 return fail(where + ".volume: expected decibels");
             }
-            group.volume = ClampDecibels(g["volume"].get<float>());
+            group.volume = ClampDecibels(decibels);
         }
         std::string parent;
         if (g.contains("parent")) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataLimits.h"
+
 namespace bistro {
 namespace {
 
@@ -27,6 +29,7 @@ struct Params {
 
 constexpr int MaxDepth = 8;
 constexpr size_t MaxFrames = static_cast<size_t>(ClipSynthesizer::MaxLength * ClipSynthesizer::SampleRate);
+constexpr size_t MaxRenderedFrames = static_cast<size_t>(ClipSynthesizer::MaxRendered * ClipSynthesizer::SampleRate);
 
 /// The samples a node renders or, in a measuring pass, only how many there would be: the pass checks a description
 /// and sizes its clip exactly as rendering would, at a small fraction of the cost.
@@ -115,6 +118,9 @@ public:
             if (!Number(node, "rest", where, 0.0, ClipSynthesizer::MaxLength, rest)) {
                 return false;
             }
+            if (!Spend(Frames(rest), where)) {
+                return false;
+            }
             Buffer silence(out.measuring());
             silence.AppendSilence(Frames(rest));
             return Append(silence, where, out);
@@ -150,6 +156,9 @@ public:
             }
             return true;
         }
+        if (!Spend(std::max<size_t>(1, Frames(params.duration)), where)) {
+            return false;
+        }
         Tone(params, out);
         return true;
     }
@@ -159,6 +168,17 @@ public:
 private:
     static size_t Frames(double seconds) {
         return static_cast<size_t>(std::llround(seconds * ClipSynthesizer::SampleRate));
+    }
+
+    /// Counts the samples every tone and rest renders: mixed tracks overlap, so the clip's length alone does not
+    /// bound the work (ten thousand tracks of two minutes make a two-minute clip).
+    bool Spend(size_t frames, const std::string& where) {
+        if (frames > MaxRenderedFrames - rendered_) {
+            return Fail(where, "the description renders more than " +
+                                   std::to_string(int(ClipSynthesizer::MaxRendered)) + " s of sound in all");
+        }
+        rendered_ += frames;
+        return true;
     }
 
     bool Append(const Buffer& part, const std::string& where, Buffer& out) {
@@ -284,11 +304,16 @@ private:
     }
 
     const std::string& file_;
+    size_t rendered_ = 0;
     uint64_t noiseState_ = 0x2545F4914F6CDD1Dull;
 };
 
 /// Checks `text` and renders it into `out` (or, measuring, only sizes it).
 bool Run(std::string_view text, const std::string& file, Buffer& out, std::string& error) {
+    if (!DataLimits::DepthWithin(text)) {
+        error = "'" + file + "': " + DataLimits::DepthMessage();
+        return false;
+    }
     const json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded()) {
         error = "'" + file + "': not valid JSON";

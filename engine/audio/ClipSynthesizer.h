@@ -23,6 +23,8 @@ public:
     static constexpr int SampleRate = 44100;
     /// The longest clip a description may render, in seconds.
     static constexpr double MaxLength = 120.0;
+    /// Most sound one description may render in all, its mixed tracks and notes added up, in seconds.
+    static constexpr double MaxRendered = 600.0;
 
     /// Renders `text` into `samples`; false with `error` naming `file` and the offending entry when the
     /// description is not valid.

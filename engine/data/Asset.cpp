@@ -1,10 +1,13 @@
 #include "engine/data/Asset.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/data/DataLimits.h"
 #include "engine/data/SceneLoader.h"
 
 namespace bistro {
@@ -50,16 +53,21 @@ bool AssetDatabase::ReadFile(const std::string& path, AssetFile& file, std::stri
         }
     }
     std::filesystem::path full = root_ / relative;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string why;
+    switch (RegularFile::Read(full, DataLimits::MaxFileBytes, text, why)) {
+    case RegularFile::Status::Ok:
+        break;
+    case RegularFile::Status::TooLarge:
+        error = "'" + full.string() + "' is larger than " + std::to_string(DataLimits::MaxFileBytes) + " bytes";
+        return false;
+    default:
         error = "cannot read '" + full.string() + "'";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     file.path = path;
     file.fullPath = full;
-    file.text = text.str();
+    file.text = std::move(text);
     return true;
 }
 
@@ -92,6 +100,19 @@ std::shared_ptr<void> AssetDatabase::Load(std::type_index type, const std::strin
     return asset;
 }
 
+PrefabAsset::PrefabAsset(GameObject& root, std::string path) : root_(&root), path_(std::move(path)) {
+    std::vector<std::pair<const Transform*, int>> open{{&root.transform(), 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        ++objectCount_;
+        height_ = std::max(height_, level);
+        for (const Transform* child : t->children()) {
+            open.emplace_back(child, level + 1);
+        }
+    }
+}
+
 PrefabRef AssetDatabase::LoadPrefab(const std::string& path, std::string* error) {
     if (auto it = prefabs_.find(path); it != prefabs_.end()) {
         if (!it->second && error) {
@@ -99,22 +120,36 @@ PrefabRef AssetDatabase::LoadPrefab(const std::string& path, std::string* error)
         }
         return PrefabRef(it->second);
     }
-    AssetFile file;
-    std::string message;
-    if (!ReadFile(path, file, message)) {
+    if (auto it = failedPrefabs_.find(path); it != failedPrefabs_.end()) {
+        if (error) {
+            *error = it->second;
+        }
+        return PrefabRef();
+    }
+    auto fail = [&](const std::string& message) {
+        failedPrefabs_[path] = message;
         if (error) {
             *error = message;
         }
         return PrefabRef();
+    };
+    AssetFile file;
+    std::string message;
+    if (!ReadFile(path, file, message)) {
+        return fail(message);
+    }
+    // Each prefab inside a prefab is built inside the outer build: a long chain would exhaust the stack.
+    if (prefabNesting_ >= DataLimits::MaxPrefabNesting) {
+        return fail("prefab '" + path + "' lies more than " + std::to_string(DataLimits::MaxPrefabNesting) +
+                    " prefabs deep");
     }
     prefabs_[path] = nullptr; // marks it as being built, so a prefab that contains itself is caught
+    ++prefabNesting_;
     GameObject* root = SceneLoader::BuildPrefab(TemplateWorld(), *this, path, report_);
+    --prefabNesting_;
     if (!root) {
         prefabs_.erase(path);
-        if (error) {
-            *error = "prefab '" + path + "' could not be built";
-        }
-        return PrefabRef();
+        return fail("prefab '" + path + "' could not be built");
     }
     auto asset = std::make_shared<PrefabAsset>(*root, path);
     prefabs_[path] = asset;

@@ -37,14 +37,21 @@ private:
 /// A loaded prefab: a template hierarchy that Instantiate copies. Templates are never live objects of a scene.
 class PrefabAsset {
 public:
-    explicit PrefabAsset(GameObject& root, std::string path) : root_(&root), path_(std::move(path)) {}
+    /// Takes the built template; counts its objects and levels once, for the limits of the files that use it.
+    PrefabAsset(GameObject& root, std::string path);
     /// The template's root object (in the asset database's template world; never spawned).
     GameObject& root() const { return *root_; }
     const std::string& path() const { return path_; }
+    /// Objects in the template, its root included: what one instance adds to a scene.
+    int objectCount() const { return objectCount_; }
+    /// Levels of the template's hierarchy (1 for a lone root).
+    int height() const { return height_; }
 
 private:
     GameObject* root_;
     std::string path_;
+    int objectCount_ = 0;
+    int height_ = 0;
 };
 
 /// A reference to a prefab asset, as scene fields hold them ({"prefab": "prefabs/Customer_01.json"}).
@@ -113,6 +120,10 @@ private:
     std::filesystem::path root_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
     std::map<std::string, std::shared_ptr<PrefabAsset>> prefabs_;
+    /// Prefabs that could not be built, with the reason: each is tried once per run, however many files name it.
+    std::map<std::string, std::string> failedPrefabs_;
+    /// Prefab builds under way, one inside the other.
+    int prefabNesting_ = 0;
     std::unique_ptr<World> templates_;
     ValidationReport* report_ = nullptr;
 };

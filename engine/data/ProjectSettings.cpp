@@ -1,13 +1,14 @@
 #include "engine/data/ProjectSettings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/World.h"
+#include "engine/data/DataLimits.h"
 
 namespace bistro {
 namespace {
@@ -30,12 +31,17 @@ public:
 };
 
 bool ReadVec3(const json& v, Vec3& out) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+    float f[3] = {};
+    if (!v.is_array() || v.size() != 3 || !DataLimits::ReadFloat(v[0], f[0]) || !DataLimits::ReadFloat(v[1], f[1]) ||
+        !DataLimits::ReadFloat(v[2], f[2])) {
         return false;
     }
-    out = Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    out = Vec3{f[0], f[1], f[2]};
     return true;
 }
+
+// Below a millisecond the five fixed steps a frame may run cover almost no time and the game all but stops.
+constexpr float kShortestStep = 0.001f;
 } // namespace
 
 bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSettings& out, std::string& error) {
@@ -44,13 +50,21 @@ bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSetti
         error = file.string() + ": " + message;
         return false;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string readError;
+    switch (RegularFile::Read(file, DataLimits::MaxFileBytes, text, readError)) {
+    case RegularFile::Status::Missing:
+    case RegularFile::Status::Failed:
         return fail("cannot read the project settings");
+    case RegularFile::Status::TooLarge:
+        return fail("larger than " + std::to_string(DataLimits::MaxFileBytes) + " bytes");
+    case RegularFile::Status::Ok:
+        break;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false, true);
+    if (!DataLimits::DepthWithin(text)) {
+        return fail(DataLimits::DepthMessage());
+    }
+    json doc = json::parse(text, nullptr, false, true);
     if (doc.is_discarded() || !doc.is_object()) {
         return fail("not a JSON object");
     }
@@ -76,6 +90,15 @@ bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSetti
                 return fail("layer \"" + key + "\" must be a number 0..31 with a name");
             }
             s.layers[static_cast<size_t>(index)] = value.get<std::string>();
+        }
+        // Scene data names layers: a name given twice would put objects on whichever layer comes first.
+        for (size_t i = 0; i < s.layers.size(); ++i) {
+            for (size_t j = i + 1; j < s.layers.size(); ++j) {
+                if (!s.layers[i].empty() && s.layers[i] == s.layers[j]) {
+                    return fail("layers " + std::to_string(i) + " and " + std::to_string(j) + " have the same name '" +
+                                s.layers[i] + "'");
+                }
+            }
         }
     }
     if (auto it = doc.find("tags"); it != doc.end()) {
@@ -111,10 +134,12 @@ bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSetti
         return fail("\"gravity\" must be [x, y, z]");
     }
     if (auto it = doc.find("fixedTimestep"); it != doc.end()) {
-        if (!it->is_number() || it->get<double>() <= 0.0 || it->get<double>() > 1.0) {
-            return fail("\"fixedTimestep\" must be a number of seconds in (0, 1]");
+        // Checked as the float it is kept in: 1e-50 is positive as a double and 0 as a float.
+        float step = 0.0f;
+        if (!DataLimits::ReadFloat(*it, step) || step < kShortestStep || step > 1.0f) {
+            return fail("\"fixedTimestep\" must be a number of seconds from 0.001 to 1");
         }
-        s.fixedTimestep = it->get<float>();
+        s.fixedTimestep = step;
     }
     if (auto it = doc.find("scenes"); it != doc.end()) {
         if (!it->is_array()) {
@@ -125,6 +150,9 @@ bool ProjectSettings::Load(const std::filesystem::path& assetsRoot, ProjectSetti
                 return fail("\"scenes\" must be the list of scene names");
             }
             s.buildList.push_back(n.get<std::string>());
+        }
+        if (s.buildList.empty()) {
+            return fail("\"scenes\" is empty: the build list needs the scene the game starts with");
         }
     }
     out = std::move(s);

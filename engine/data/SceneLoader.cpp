@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <cmath>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
+#include "engine/data/DataLimits.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Validation.h"
@@ -31,8 +33,12 @@ public:
         }
     }
 
-    /// Parses JSON with comments; reports and returns a discarded value when it is not JSON.
+    /// Parses JSON with comments; reports and returns a discarded value when it is not JSON or nests too deep.
     json Parse(const std::string& text) {
+        if (!DataLimits::DepthWithin(text)) {
+            Problem("", DataLimits::DepthMessage());
+            return json(json::value_t::discarded);
+        }
         json doc = json::parse(text, nullptr, false, true);
         if (doc.is_discarded()) {
             Problem("", "not valid JSON");
@@ -40,16 +46,22 @@ public:
         return doc;
     }
 
-    GameObject* BuildObject(const json& desc, Transform* parent, const std::string& parentPath);
+    GameObject* BuildObject(const json& desc, Transform* parent, const std::string& parentPath, int depth);
+    /// True once the file broke the object or depth limit; the objects beyond it were not built.
+    bool OverLimit() const { return overLimit_; }
     /// Resolves the references and bindings of everything built so far (see ValueReader::Resolve).
     void ResolvePending(const std::vector<GameObject*>& scope, bool prefabScope) {
         reader_.Resolve(scope, prefabScope);
     }
 
 private:
+    bool ReadTransformVector(const json& desc, const char* key, const char* expected, const std::string& where,
+                             Vec3& out);
     void ApplyTransform(GameObject& go, const json& desc, const std::string& where);
     void ApplyFlags(GameObject& go, const json& desc, const std::string& where);
-    GameObject* BuildPrefabInstance(const json& desc, Transform* parent, const std::string& path);
+    GameObject* BuildPrefabInstance(const json& desc, Transform* parent, const std::string& path, int depth);
+    bool WithinDepth(int depth, const std::string& where);
+    bool Reserve(int count, const std::string& where);
     void ApplyOverrides(GameObject& instance, const json& overrides, const std::string& path);
     void AddComponents(GameObject& go, const json& list, const std::string& path);
     void ReadEnabled(Component& c, const json& desc, const std::string& where);
@@ -59,6 +71,10 @@ private:
     std::string file_;
     ValidationReport* report_;
     detail::ValueReader reader_;
+    int objects_ = 0;
+    bool overLimit_ = false;
+    bool depthReported_ = false;
+    bool countReported_ = false;
 };
 
 using detail::ValueReader;
@@ -67,29 +83,43 @@ std::string Join(const std::string& parentPath, const std::string& name) {
     return parentPath.empty() ? name : parentPath + "/" + name;
 }
 
+bool Build::ReadTransformVector(const json& desc, const char* key, const char* expected, const std::string& where,
+                                Vec3& out) {
+    auto it = desc.find(key);
+    if (it == desc.end()) {
+        return false;
+    }
+    float f[3] = {};
+    if (!ValueReader::ReadNumbers(*it, f, 3, 3)) {
+        const bool beyond = ValueReader::BeyondFloat(*it);
+        Problem(where, std::string("\"") + key + "\" expects " + expected +
+                           (beyond ? " within the 32-bit float range, got " + ValueReader::Describe(*it) : ""));
+        return false;
+    }
+    // Finite as floats is not enough: far from the origin the physics and the camera lose all precision.
+    for (float v : f) {
+        if (std::fabs(v) > DataLimits::MaxTransformValue) {
+            Problem(where, std::string("\"") + key + "\" expects " + expected + " within +-" +
+                               std::to_string(static_cast<int>(DataLimits::MaxTransformValue)) + ", got " +
+                               ValueReader::Describe(*it));
+            return false;
+        }
+    }
+    out = Vec3{f[0], f[1], f[2]};
+    return true;
+}
+
 void Build::ApplyTransform(GameObject& go, const json& desc, const std::string& where) {
     Transform& t = go.transform();
-    float f[3] = {};
-    if (auto it = desc.find("position"); it != desc.end()) {
-        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
-            t.SetLocalPosition(Vec3{f[0], f[1], f[2]});
-        } else {
-            Problem(where, "\"position\" expects [x, y, z]");
-        }
+    Vec3 v;
+    if (ReadTransformVector(desc, "position", "[x, y, z]", where, v)) {
+        t.SetLocalPosition(v);
     }
-    if (auto it = desc.find("rotation"); it != desc.end()) {
-        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
-            t.SetLocalRotation(Quat::Euler(Vec3{f[0], f[1], f[2]}));
-        } else {
-            Problem(where, "\"rotation\" expects Euler angles [x, y, z]");
-        }
+    if (ReadTransformVector(desc, "rotation", "Euler angles [x, y, z]", where, v)) {
+        t.SetLocalRotation(Quat::Euler(v));
     }
-    if (auto it = desc.find("scale"); it != desc.end()) {
-        if (ValueReader::ReadNumbers(*it, f, 3, 3)) {
-            t.SetLocalScale(Vec3{f[0], f[1], f[2]});
-        } else {
-            Problem(where, "\"scale\" expects [x, y, z]");
-        }
+    if (ReadTransformVector(desc, "scale", "[x, y, z]", where, v)) {
+        t.SetLocalScale(v);
     }
 }
 
@@ -118,20 +148,50 @@ void Build::ApplyFlags(GameObject& go, const json& desc, const std::string& wher
     }
 }
 
+bool Build::WithinDepth(int depth, const std::string& where) {
+    if (depth <= DataLimits::MaxHierarchyDepth) {
+        return true;
+    }
+    overLimit_ = true;
+    if (!depthReported_) {
+        depthReported_ = true;
+        Problem(where, "objects nested deeper than " + std::to_string(DataLimits::MaxHierarchyDepth) +
+                           " levels; the deeper ones are not built");
+    }
+    return false;
+}
+
+bool Build::Reserve(int count, const std::string& where) {
+    if (count <= DataLimits::MaxObjects - objects_) {
+        objects_ += count;
+        return true;
+    }
+    overLimit_ = true;
+    if (!countReported_) {
+        countReported_ = true;
+        Problem(where, "the file builds more than " + std::to_string(DataLimits::MaxObjects) +
+                           " objects (prefab instances included); the rest is not built");
+    }
+    return false;
+}
+
 bool ValidName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find(':') == std::string::npos;
 }
 
-GameObject* Build::BuildObject(const json& desc, Transform* parent, const std::string& parentPath) {
+GameObject* Build::BuildObject(const json& desc, Transform* parent, const std::string& parentPath, int depth) {
     if (!desc.is_object()) {
         Problem(parentPath, "an object must be a JSON object, got " + ValueReader::Describe(desc));
         return nullptr;
     }
     std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "";
     if (desc.contains("prefab")) {
-        return BuildPrefabInstance(desc, parent, parentPath);
+        return BuildPrefabInstance(desc, parent, parentPath, depth);
     }
     const std::string path = Join(parentPath, name.empty() ? "?" : name);
+    if (!WithinDepth(depth, path) || !Reserve(1, path)) {
+        return nullptr;
+    }
     if (!ValidName(name)) {
         Problem(path, "an object needs a name without '/' or ':'");
         if (name.empty()) {
@@ -157,7 +217,10 @@ GameObject* Build::BuildObject(const json& desc, Transform* parent, const std::s
         } else {
             std::set<std::string> names;
             for (const json& child : *it) {
-                GameObject* c = BuildObject(child, &go.transform(), path);
+                if (overLimit_) {
+                    break;
+                }
+                GameObject* c = BuildObject(child, &go.transform(), path, depth + 1);
                 if (c && !names.insert(c->name()).second) {
                     Problem(Join(path, c->name()), "another child of '" + name + "' has the same name");
                 }
@@ -189,7 +252,7 @@ void Build::AddComponents(GameObject& go, const json& list, const std::string& p
     }
 }
 
-GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, const std::string& parentPath) {
+GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, const std::string& parentPath, int depth) {
     const json& ref = desc["prefab"];
     std::string error;
     PrefabRef prefab = ref.is_string() ? assets_.LoadPrefab(ref.get<std::string>(), &error) : PrefabRef();
@@ -198,6 +261,12 @@ GameObject* Build::BuildPrefabInstance(const json& desc, Transform* parent, cons
         Problem(Join(parentPath, name), ref.is_string()
                                             ? "unresolved prefab reference '" + ref.get<std::string>() + "': " + error
                                             : "\"prefab\" expects a path");
+        return nullptr;
+    }
+    const std::string instancePath =
+        Join(parentPath, desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>()
+                                                                           : prefab->root().name());
+    if (!WithinDepth(depth + prefab->height() - 1, instancePath) || !Reserve(prefab->objectCount(), instancePath)) {
         return nullptr;
     }
     GameObject& go = CloneHierarchy(prefab->root(), world_, parent);
@@ -295,7 +364,10 @@ std::vector<GameObject*> BuildSceneDoc(World& world, AssetDatabase& assets, cons
     std::vector<GameObject*> roots;
     std::set<std::string> names;
     for (const json& desc : doc["objects"]) {
-        if (GameObject* go = build.BuildObject(desc, nullptr, "")) {
+        if (build.OverLimit()) {
+            break;
+        }
+        if (GameObject* go = build.BuildObject(desc, nullptr, "", 1)) {
             if (!names.insert(go->name()).second) {
                 build.Problem(go->name(), "another root object has the same name");
             }
@@ -357,11 +429,12 @@ GameObject* SceneLoader::BuildPrefab(World& world, AssetDatabase& assets, const 
     if (doc.is_discarded()) {
         return nullptr;
     }
-    GameObject* root = build.BuildObject(doc, nullptr, "");
+    GameObject* root = build.BuildObject(doc, nullptr, "", 1);
     if (root) {
         build.ResolvePending({root}, true);
     }
-    return root;
+    // A prefab cut short is refused whole: its instances would multiply what is missing and what is there.
+    return build.OverLimit() ? nullptr : root;
 }
 
 void SceneLoader::CheckData(GameObject& root, const std::string& file, ValidationReport& report) {

@@ -74,6 +74,9 @@ ValidationReport ValidateAssets(const std::filesystem::path& assetsRoot) {
     AssetDatabase assets(assetsRoot);
     assets.SetReport(&report);
 
+    if (settings.buildList.empty()) {
+        report.Add("project.json", "scenes", "the build list is empty; the game has no scene to start with");
+    }
     // Every scene of the build list must exist; every scene file is checked, listed or not.
     std::set<std::string> sceneFiles;
     for (const std::string& name : settings.buildList) {

@@ -1,7 +1,5 @@
 #include "engine/data/ValueReader.h"
 
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -9,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
+#include "engine/data/DataLimits.h"
 
 namespace bistro::detail {
 
@@ -40,30 +39,50 @@ bool ValueReader::ReadNumbers(const json& v, float* out, size_t count, size_t re
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
+        if (!DataLimits::ReadFloat(v[i], out[i])) {
             return false;
         }
-        out[i] = v[i].get<float>();
     }
     return true;
 }
 
+bool ValueReader::BeyondFloat(const json& v) {
+    float f = 0.0f;
+    if (v.is_number()) {
+        return !DataLimits::ReadFloat(v, f);
+    }
+    if (!v.is_array()) {
+        return false;
+    }
+    bool beyond = false;
+    for (const json& e : v) {
+        if (!e.is_number()) {
+            return false;
+        }
+        beyond = beyond || !DataLimits::ReadFloat(e, f);
+    }
+    return beyond;
+}
+
 void ValueReader::ReadValue(const ValueType& type, void* dst, const json& v, const std::string& where) {
     auto wrong = [&](const std::string& expected) { problem_(where, "expects " + expected + ", got " + Describe(v)); };
+    // Numbers of the right shape that a float cannot hold get their own message: they read as valid JSON.
+    auto wrongNumbers = [&](const std::string& expected) {
+        if (BeyondFloat(v)) {
+            problem_(where, "expects " + expected + " within the 32-bit float range, got " + Describe(v));
+        } else {
+            wrong(expected);
+        }
+    };
     switch (type.kind) {
     case ValueKind::Int:
-        if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-            v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
-            *static_cast<int32_t*>(dst) = static_cast<int32_t>(v.get<int64_t>());
-        } else {
+        if (!DataLimits::ReadInt(v, *static_cast<int32_t*>(dst))) {
             wrong("an int");
         }
         return;
     case ValueKind::Float:
-        if (v.is_number()) {
-            *static_cast<float*>(dst) = v.get<float>();
-        } else {
-            wrong("a number");
+        if (!DataLimits::ReadFloat(v, *static_cast<float*>(dst))) {
+            wrongNumbers("a number");
         }
         return;
     case ValueKind::Bool:
@@ -85,7 +104,7 @@ void ValueReader::ReadValue(const ValueType& type, void* dst, const json& v, con
         if (ReadNumbers(v, f, 2, 2)) {
             *static_cast<Vec2*>(dst) = Vec2{f[0], f[1]};
         } else {
-            wrong("[x, y]");
+            wrongNumbers("[x, y]");
         }
         return;
     }
@@ -94,7 +113,7 @@ void ValueReader::ReadValue(const ValueType& type, void* dst, const json& v, con
         if (ReadNumbers(v, f, 3, 3)) {
             *static_cast<Vec3*>(dst) = Vec3{f[0], f[1], f[2]};
         } else {
-            wrong("[x, y, z]");
+            wrongNumbers("[x, y, z]");
         }
         return;
     }
@@ -103,7 +122,7 @@ void ValueReader::ReadValue(const ValueType& type, void* dst, const json& v, con
         if (ReadNumbers(v, f, 3, 3)) {
             *static_cast<Quat*>(dst) = Quat::Euler(Vec3{f[0], f[1], f[2]});
         } else {
-            wrong("Euler angles [x, y, z]");
+            wrongNumbers("Euler angles [x, y, z]");
         }
         return;
     }
@@ -112,7 +131,7 @@ void ValueReader::ReadValue(const ValueType& type, void* dst, const json& v, con
         if (ReadNumbers(v, f, 4, 3)) {
             *static_cast<Color*>(dst) = Color{f[0], f[1], f[2], f[3]};
         } else {
-            wrong("a colour [r, g, b, a]");
+            wrongNumbers("a colour [r, g, b, a]");
         }
         return;
     }
@@ -306,11 +325,10 @@ void ValueReader::Resolve(const std::vector<GameObject*>& scope, bool prefabScop
             BindingCall call{Ref<Component>(target), method, 0};
             bool hasArg = entry.contains("arg");
             if (method->args == MethodInfo::Args::Int) {
-                if (!hasArg || !entry["arg"].is_number_integer()) {
+                if (!hasArg || !DataLimits::ReadInt(entry["arg"], call.arg)) {
                     problem_(b.where, "binding to '" + methodName + "' needs an int \"arg\"");
                     continue;
                 }
-                call.arg = entry["arg"].get<int>();
             } else if (hasArg) {
                 problem_(b.where, "binding to '" + methodName + "': the method takes no int argument");
                 continue;

@@ -38,6 +38,8 @@ public:
 
     /// Reads `count` numbers (at least `required`) from a JSON array; false when it is not such an array.
     static bool ReadNumbers(const nlohmann::json& v, float* out, size_t count, size_t required);
+    /// True for a number, or an array of numbers, that a 32-bit float cannot hold (1e39, 1e308).
+    static bool BeyondFloat(const nlohmann::json& v);
     /// A JSON value shortened for a message.
     static std::string Describe(const nlohmann::json& v);
 

@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
+#include "engine/data/DataLimits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,95 +38,6 @@ double ShortestDouble(float value) {
         return static_cast<double>(value);
     }
     return wide;
-}
-
-bool ReadInt(const Json& value, std::int32_t& out) {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-            return false;
-        }
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
-    if (value.is_number_integer()) {
-        auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-            return false;
-        }
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
-    return false;
-}
-
-// Any JSON number is accepted (a hand-edited `1` means 1.0). One beyond float range is rejected before the
-// conversion, which would otherwise be undefined; the shortest decimal of the largest float lies just above it
-// and still rounds to it.
-bool ReadFloat(const Json& value, float& out) {
-    if (!value.is_number()) {
-        return false;
-    }
-    double v = value.get<double>();
-    constexpr double largest = std::numeric_limits<float>::max();
-    constexpr double roundsToInfinity = 0x1.ffffffp+127; // halfway between the largest float and 2^128
-    if (!std::isfinite(v) || std::fabs(v) >= roundsToInfinity) {
-        return false;
-    }
-    if (std::fabs(v) > largest) {
-        out = v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
-    } else {
-        out = static_cast<float>(v);
-    }
-    return true;
-}
-
-// Reads at most `limit + 1` bytes so an oversized file is detected without loading it whole.
-enum class ReadStatus { Ok, Missing, Failed, TooLarge };
-
-ReadStatus ReadBounded(const fs::path& path, std::uintmax_t limit, std::string& text, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return ReadStatus::Missing;
-        }
-        error = "cannot be opened (" + ErrnoText(errno) + ")";
-        return ReadStatus::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "is not a regular file";
-        return ReadStatus::Failed;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-        ::close(fd);
-        return ReadStatus::TooLarge;
-    }
-    text.clear();
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = "cannot be read (" + ErrnoText(errno) + ")";
-            ::close(fd);
-            return ReadStatus::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
-        // The file may grow after the size check.
-        if (text.size() > limit) {
-            ::close(fd);
-            return ReadStatus::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadStatus::Ok;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -192,20 +105,24 @@ void PrefStore::Load() {
     }
     std::string text;
     std::string error;
-    switch (ReadBounded(path_, MaxFileBytes, text, error)) {
-    case ReadStatus::Missing:
+    switch (RegularFile::Read(path_, MaxFileBytes, text, error)) {
+    case RegularFile::Status::Missing:
         Log::Debug("Progress file " + path_.string() + " not found; starting from defaults");
         return;
-    case ReadStatus::Failed:
+    case RegularFile::Status::Failed:
         SetAside(error);
         return;
-    case ReadStatus::TooLarge:
+    case RegularFile::Status::TooLarge:
         SetAside("is larger than " + std::to_string(MaxFileBytes) + " bytes");
         return;
-    case ReadStatus::Ok:
+    case RegularFile::Status::Ok:
         break;
     }
 
+    if (!DataLimits::DepthWithin(text)) {
+        SetAside("is " + DataLimits::DepthMessage());
+        return;
+    }
     Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
         SetAside("is not valid JSON");
@@ -228,7 +145,7 @@ void PrefStore::Load() {
     if (auto it = root.find("ints"); it != root.end()) {
         for (const auto& [key, value] : it->items()) {
             std::int32_t v = 0;
-            if (ReadInt(value, v)) {
+            if (DataLimits::ReadInt(value, v)) {
                 ints_.insert_or_assign(key, v);
             } else {
                 ++malformed;
@@ -238,7 +155,7 @@ void PrefStore::Load() {
     if (auto it = root.find("floats"); it != root.end()) {
         for (const auto& [key, value] : it->items()) {
             float v = 0.0f;
-            if (ReadFloat(value, v)) {
+            if (DataLimits::ReadFloat(value, v)) {
                 floats_.insert_or_assign(key, v);
             } else {
                 ++malformed;
@@ -347,7 +264,13 @@ bool PrefStore::Flush() {
             }
             // Keys come from code, but a key that is not UTF-8 must not make the save throw.
             std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-            ok = WriteFile(text, error);
+            if (text.size() > MaxFileBytes) {
+                // The loader would set such a file aside and lose everything in it: keep the last good file.
+                error = "the progress would take " + std::to_string(text.size()) + " bytes, more than the " +
+                        std::to_string(MaxFileBytes) + " a progress file may hold";
+            } else {
+                ok = WriteFile(text, error);
+            }
         }
     } catch (const std::exception& e) {
         error = e.what();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/data/DataLimits.h"
 #include "engine/render/RenderWorld.h"
 
 namespace bistro {
@@ -27,7 +28,7 @@ std::shared_ptr<Material> Material::InstanceOf(const std::shared_ptr<Material>& 
 
 std::shared_ptr<Material> Material::Load(const AssetFile& file, std::string& error) {
     using json = nlohmann::json;
-    const json doc = json::parse(file.text, nullptr, false, true);
+    const json doc = DataLimits::DepthWithin(file.text) ? json::parse(file.text, nullptr, false, true) : json();
     if (doc.is_discarded() || !doc.is_object()) {
         error = file.path + ": a material is a JSON object {\"color\": [r, g, b, a], \"shader\": \"lit\"}";
         return nullptr;
@@ -38,10 +39,7 @@ std::shared_ptr<Material> Material::Load(const AssetFile& file, std::string& err
             float c[4] = {0, 0, 0, 1};
             bool ok = value.is_array() && value.size() >= 3 && value.size() <= 4;
             for (size_t i = 0; ok && i < value.size(); ++i) {
-                ok = value[i].is_number();
-                if (ok) {
-                    c[i] = value[i].get<float>();
-                }
+                ok = DataLimits::ReadFloat(value[i], c[i]);
             }
             if (!ok) {
                 error = file.path + ": \"color\" expects [r, g, b, a]";

@@ -24,8 +24,9 @@ void Data::FirstTimePlayCutscene(int value) { PlayerPrefs::SetInt("FirstTimePlay
 float Data::XP() { return PlayerPrefs::GetFloat("XP", 0.0f); }
 void Data::XP(float value) { PlayerPrefs::SetFloat("XP", value); }
 
-// The level indexes per-level tables and is shown plus one: a hand-edited negative value must not reach them.
-int Data::PlayerLevel() { return std::max(0, PlayerPrefs::GetInt("PlayerLevel", 0)); }
+// The level indexes per-level tables, is shown plus one and is raised by one: a hand-edited negative or huge value
+// must not reach them (2147483647 plus one overflows).
+int Data::PlayerLevel() { return std::clamp(PlayerPrefs::GetInt("PlayerLevel", 0), 0, MaxPlayerLevel); }
 void Data::PlayerLevel(int value) { PlayerPrefs::SetInt("PlayerLevel", value); }
 
 int Data::LastOrderFood() { return PlayerPrefs::GetInt("LastOrderFood", 0); }

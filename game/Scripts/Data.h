@@ -34,7 +34,10 @@ public:
     /// Sets the fill of the XP bar.
     static void XP(float value);
 
-    /// Number of levels gained, shown plus one (int "PlayerLevel", default 0); a negative stored value reads as 0.
+    /// The highest level a saved value reads as; far above any reachable level, far below the int range.
+    static constexpr int MaxPlayerLevel = 999999;
+    /// Number of levels gained, shown plus one (int "PlayerLevel", default 0); a stored value below 0 reads as 0,
+    /// one above MaxPlayerLevel as MaxPlayerLevel.
     static int PlayerLevel();
     /// Sets the number of levels gained.
     static void PlayerLevel(int value);

@@ -47,6 +47,20 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     return w;
 }
 
+bool Window::UsableDisplaySize(int& width, int& height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SDL_Rect bounds{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    if (known) {
+        width = bounds.w;
+        height = bounds.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known;
+}
+
 Window::~Window() {
     if (context_) {
         SDL_GL_DeleteContext(context_);

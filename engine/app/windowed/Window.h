@@ -18,6 +18,8 @@ public:
     /// Opens a resizable window of `width` x `height` pixels; null with `error` set when no video driver can give a
     /// window with a GL 3.3 core context (no display, the dummy driver).
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height, std::string& error);
+    /// The usable area of the first display in pixels (without task bars); false when no video driver answers.
+    static bool UsableDisplaySize(int& width, int& height);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

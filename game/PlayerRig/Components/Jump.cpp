@@ -20,8 +20,10 @@ void Jump::Awake() {
     }
 }
 
+void Jump::FixedUpdate() { forcePending_ = false; }
+
 void Jump::LateUpdate() {
-    if (!Input::GetButtonDown("Jump")) {
+    if (!Input::GetButtonDown("Jump") || forcePending_) {
         return;
     }
     if (GroundCheck* probe = groundCheck.Get(); probe && !probe->isGrounded) {
@@ -32,6 +34,7 @@ void Jump::LateUpdate() {
         return;
     }
     body->AddForce(Vec3{0.0f, kForcePerStrength * jumpStrength, 0.0f}, ForceMode::Force);
+    forcePending_ = true;
     Jumped.Invoke();
 }
 

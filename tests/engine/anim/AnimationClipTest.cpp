@@ -71,8 +71,17 @@ TEST_F(AnimTest, RejectsABadClipWithItsFileNameAndTheFault) {
         {R"("length": 0.5, "events": [{"time": 0.75, "method": "Mark"}])", "after the clip's end"},
         {R"("wrapMode": "PingPong")", "wrapMode must be Once, Loop or ClampForever"},
         {R"("lenght": 1)", "unknown key 'lenght'"},
+        // Finite as a double, not as the float a clip keeps: such a clip never ends.
+        {R"("length": 1e39)", "length must be a non-negative number"},
+        {R"("curves": [{"property": "localScale.x", "keys": [[0, 1e39]]}])", "a key must be [time, value]"},
+        {R"("curves": [{"property": "localScale.x", "keys": [[1e308, 1]]}])", "a key must be [time, value]"},
+        {R"("events": [{"time": 1e39, "method": "Mark"}])", "time must be a non-negative number"},
+        {R"("events": [{"time": 0.5, "method": "Mark", "arg": 2147483648}])", "arg must be a 32-bit int"},
     };
-    for (const Case& c : cases) {
+    const std::string deep = R"("curves": )" + std::string(100000, '[') + std::string(100000, ']');
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({deep.c_str(), "nested deeper than 256 levels"});
+    for (const Case& c : all) {
         WriteClip("Bad", std::string("{") + c.body + "}");
         AssetDatabase fresh(folder.path()); // a failed load is not cached, but a good one would be
         std::string error;

@@ -7,7 +7,7 @@
 namespace bistro::testing {
 namespace {
 
-TEST(WindowSettings, TheKeptSizeAppliesOnlyWhenItIsAValidPair) {
+TEST(WindowSettings, TheKeptSizeAppliesOnlyWhenItIsAValidPairAndFitsTheDisplay) {
     struct Case {
         const char* text;
         std::optional<std::pair<int, int>> size;
@@ -19,7 +19,9 @@ TEST(WindowSettings, TheKeptSizeAppliesOnlyWhenItIsAValidPair) {
         {R"({"window": {"width": 1600}})", std::nullopt, true},
         {R"({"window": {"width": -5, "height": 900}})", std::nullopt, true},
         {R"({"window": {"width": 1600.5, "height": 900}})", std::nullopt, true},
-        {R"({"window": {"width": 99999999, "height": 900}})", std::nullopt, true},
+        {R"({"window": {"width": 99999999, "height": 900}})", std::pair{1920, 900}, true},
+        {R"({"window": {"width": 16384, "height": 16384}})", std::pair{1920, 1080}, true},
+        {R"({"window": {"width": 1920, "height": 1080}})", std::pair{1920, 1080}, false},
         {"not json", std::nullopt, true},
     };
     TempDir dir;
@@ -27,7 +29,7 @@ TEST(WindowSettings, TheKeptSizeAppliesOnlyWhenItIsAValidPair) {
         SCOPED_TRACE(c.text);
         const auto file = dir.Write("settings.json", c.text);
         LogCapture logs;
-        std::optional<WindowSize> size = LoadWindowSize(file);
+        std::optional<WindowSize> size = LoadWindowSize(file, WindowSize{1920, 1080}); // the display's size
         ASSERT_EQ(size.has_value(), c.size.has_value());
         if (size) {
             EXPECT_EQ(size->width, c.size->first);

@@ -235,6 +235,15 @@ TEST(AudioClipSynthTest, BadDescriptionsAreRejectedNamingTheEntry) {
     nested = R"({"synth": )" + nested + "}";
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back({nested.c_str(), "nested more than 8 deep"});
+    // A mix is as long as its longest track, so the clip's length alone does not bound the work.
+    std::string tracks = R"({"synth": {"duration": 120, "tracks": [{})";
+    for (int i = 1; i < 10000; ++i) {
+        tracks += ", {}";
+    }
+    tracks += "]}}";
+    all.push_back({tracks.c_str(), "synth.tracks[5]: the description renders more than 600 s of sound in all"});
+    const std::string deep = R"({"synth": {"notes": )" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    all.push_back({deep.c_str(), "nested deeper than 256 levels"});
     for (const Case& c : all) {
         std::string error;
         EXPECT_EQ(AudioClip::FromDescription(c.text, "audio/bad.json", error), nullptr) << c.text;

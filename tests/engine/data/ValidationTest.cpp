@@ -48,3 +48,35 @@ TEST_F(ValidationTest, AnUnreadableProjectFileIsReported) {
 
 } // namespace
 } // namespace bistro::testing
+
+namespace bistro::testing {
+namespace {
+
+TEST_F(ValidationTest, ProjectSettingsThatBreakPlayAreReported) {
+    struct Case {
+        const char* project;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"scenes": []})", "project.json: \"scenes\" is empty: the build list needs the scene the game starts with"},
+        {R"({"layers": {"0": "Default"}})",
+         "project.json: scenes: the build list is empty; the game has no scene to start with"},
+        {R"({"scenes": ["Boot"], "fixedTimestep": 1e-50})",
+         "project.json: \"fixedTimestep\" must be a number of seconds from 0.001 to 1"},
+        {R"({"scenes": ["Boot"], "fixedTimestep": 1e-7})",
+         "project.json: \"fixedTimestep\" must be a number of seconds from 0.001 to 1"},
+        {R"({"scenes": ["Boot"], "layers": {"0": "Default", "8": "Pickable", "9": "Pickable"}})",
+         "project.json: layers 8 and 9 have the same name 'Pickable'"},
+        {R"({"scenes": ["Boot"], "gravity": [0, -1e39, 0]})", "project.json: \"gravity\" must be [x, y, z]"},
+    };
+    folder.Write("scenes/Boot.json", R"({"objects": []})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        folder.Write("project.json", c.project);
+        ValidationReport report = ValidateAssets(folder.path());
+        EXPECT_EQ(report.Lines(), (std::vector<std::string>{c.expected}));
+    }
+}
+
+} // namespace
+} // namespace bistro::testing

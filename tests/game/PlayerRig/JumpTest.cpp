@@ -38,6 +38,25 @@ TEST_F(JumpOnTheRig, HoldingJumpJumpsOnceAndNeverInTheAir) {
     EXPECT_TRUE(probe().isGrounded);
 }
 
+// Presses made while the game is paused reach the late step, but no physics step runs to take the force: without
+// a guard each adds another jump's force, and resuming launches the player far over the walls.
+TEST_F(JumpOnTheRig, PressesWhilePausedAddOneJumpAtMost) {
+    ASSERT_TRUE(loaded);
+    const float floor = body().position().y;
+    game.world().time.timeScale = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        input().PressButton("Jump");
+        game.Step(kDt);
+    }
+    game.world().time.timeScale = 1.0f;
+    float peak = floor;
+    for (int i = 0; i < 100; ++i) {
+        game.Step(kDt);
+        peak = std::max(peak, body().position().y);
+    }
+    EXPECT_NEAR(peak - floor, 0.8f, 0.12f) << "one jump's height, not twenty";
+}
+
 TEST(JumpWithoutProbe, EveryPressJumpsAlsoInTheAir) {
     TestGame game;
     RegisterPhysicsModule();

@@ -156,6 +156,11 @@ TEST_F(DataTest, StoredValuesOutsideTheirRangeReadAsSafeValues) {
         PlayerPrefs::SetInt("PlayerLevel", level);
         EXPECT_EQ(Data::PlayerLevel(), 0) << level;
     }
+    // Raised by one and shown plus one: the top of the int range would overflow.
+    for (int level : {Data::MaxPlayerLevel + 1, std::numeric_limits<int>::max()}) {
+        PlayerPrefs::SetInt("PlayerLevel", level);
+        EXPECT_EQ(Data::PlayerLevel(), Data::MaxPlayerLevel) << level;
+    }
     PlayerPrefs::SetFloat("Music", std::numeric_limits<float>::quiet_NaN());
     PlayerPrefs::SetFloat("Sound", std::numeric_limits<float>::infinity());
     EXPECT_EQ(Data::Music(), 0.5f);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Validation.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
@@ -97,6 +100,16 @@ TEST_F(GameManagerTest, ALevelUpShowsItsTableOneSecondOfGameTimeLaterNotWhilePau
     EXPECT_EQ(Tables(), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(game.logs().Count("Increasing player level2"), 4);
     EXPECT_EQ(game.logs().Count("Increasing player level3"), 0);
+}
+
+// A hand-edited save at the top of the int range: raising the level and showing it plus one must not overflow.
+TEST_F(GameManagerTest, ALevelUpFromTheLargestSavedLevelStaysInRange) {
+    PlayerPrefs::SetInt("PlayerLevel", std::numeric_limits<int>::max());
+    GameManager* gm = Load();
+    gm->IncreaseThePlayerLevel();
+    game.Seconds(1.1);
+    EXPECT_EQ(Data::PlayerLevel(), Data::MaxPlayerLevel);
+    EXPECT_EQ(Tables(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(GameManagerTest, PlayerInitLocationPutsThePlayerAtTheInitSpotFacingTheRoom) {
