@@ -40,7 +40,7 @@ record-window-references: release
 	BISTRO_RECORD_REFERENCES=1 ctest --preset release -L window
 
 # The random-input soak: 50 seeds of 100,000 frames under the sanitizers, one process per seed
-# (SOAK_ARGS="--seeds 1-4 --frames 5000 --area" for another pass).
+# (SOAK_ARGS="--seeds 1-4 --frames 5000" for another pass).
 SOAK_ARGS ?= --seeds 1-50 --frames 100000
 soak: install-deps
 	cmake --preset asan

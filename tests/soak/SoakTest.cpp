@@ -3,7 +3,7 @@
 //
 //   BISTRO_SOAK_SEEDS   seeds to play: "7", "1-50" or "3,9,12" (default 1-2)
 //   BISTRO_SOAK_FRAMES  frames per seed (default 1500)
-//   BISTRO_SOAK_AREA    1: also check that the player stays on the floor of the building and the street
+//   BISTRO_SOAK_AREA    0: leave out the check that the player stays on the floor of the building and the street
 //
 // A failure prints the seed, the frame, what broke and the player's last moves; the same seed with as many frames
 // plays the same game again up to that frame.
@@ -77,7 +77,7 @@ std::vector<uint64_t> ParseSeeds(const std::string& text) {
 
 bool AreaChecked() {
     const char* area = std::getenv("BISTRO_SOAK_AREA");
-    return area && std::string(area) == "1";
+    return !(area && std::string(area) == "0");
 }
 
 SoakConfig ConfigFromEnvironment() {
@@ -204,7 +204,7 @@ std::string Report(uint64_t seed, int64_t frame, const std::string& fault, TestG
         report += "  " + line + "\n";
     }
     report += fmt::format("replay: BISTRO_SOAK_SEEDS={} BISTRO_SOAK_FRAMES={}{} {}\n", seed, frame + 1,
-                          AreaChecked() ? " BISTRO_SOAK_AREA=1" : "", ThisProgram());
+                          AreaChecked() ? "" : " BISTRO_SOAK_AREA=0", ThisProgram());
     return report;
 }
 

@@ -45,6 +45,9 @@ constexpr const char* kScene = R"({"objects": [
 ]})";
 
 TEST(WindowMemoryTest, StaysFlatOverTwoThousandUnpacedFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory in its quarantine, so resident memory grows by design";
+#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     RegisterEngineModules();
     std::string error;
