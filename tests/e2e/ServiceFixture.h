@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +16,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/AIController.h"
@@ -171,6 +174,39 @@ protected:
         LiftStick();
         return ok && hub().aiCurrentSelectedSeat.Get() == &seat(n) && UiOn("TakeOrderPanel");
     }
+    /// The kitchen's middle, the init spot: every station and the sink lie straight off it.
+    static constexpr Vec3 kKitchen{-26.95f, 0.0f, 14.8f};
+    /// The station zones' centres in the floor plane.
+    static constexpr Vec3 kCookZone{-33.6f, 0.0f, 15.0f};
+    static constexpr Vec3 kPourZone{-20.4f, 0.0f, 15.3f};
+    static constexpr Vec3 kSinkZone{-27.1f, 0.0f, 17.2f};
+
+    /// Walks the body, from the dining room or anywhere in the kitchen, to the kitchen's middle.
+    bool WalkIntoKitchen() {
+        bool ok = true;
+        if (body().position().z < 12.0f) {
+            ok = Walk({-27.0f, 0.0f, 10.6f}, 1.0f) && Walk({-27.0f, 0.0f, 13.2f}, 1.0f);
+        }
+        return ok && Walk(kKitchen, 1.0f, 0.3f);
+    }
+    /// Walks the body through the kitchen's middle toward the zone centre `zone` until `arrived` holds (the
+    /// station's view is open, say), then lifts the finger.
+    bool WalkToStation(Vec3 zone, const std::function<bool()>& arrived) {
+        bool ok = WalkIntoKitchen() && Walk(zone, 0.7f, 0.1f, arrived);
+        LiftStick();
+        if (ok && !arrived()) {
+            ADD_FAILURE() << "the body reached (" << zone.x << ", " << zone.z << ") but the station did not answer";
+            ok = false;
+        }
+        return ok;
+    }
+    /// The name of the view the main camera shows ("" for the player's own view).
+    std::string LiveView() {
+        const CameraBrain* brain = game.Get<CameraBrain>("Player/MainCamera");
+        const VirtualCamera* live = brain != nullptr ? brain->activeVirtualCamera() : nullptr;
+        return live != nullptr ? live->gameObject().name() : "";
+    }
+
     /// Walks out of seat n's zone toward the aisle.
     bool WalkOutOf(int n) {
         const Vec3 zone = game.Find(SeatPath(n))->transform().position();
