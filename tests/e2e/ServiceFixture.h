@@ -14,10 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/CameraBrain.h"
-#include "engine/render/VirtualCamera.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/AIController.h"
@@ -28,7 +25,7 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
-#include "tests/support/StandInCustomer.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TapObject.h"
 #include "tests/support/TestGame.h"
 #include "tests/support/UiDriver.h"
@@ -36,36 +33,21 @@
 namespace bistro::testing {
 
 /// The shipped "Gameplay" scene played as a returning player plays it: Play pressed, the body walked by a finger on
-/// the on-screen stick, the prompts answered by touches on their buttons. The kitchen stations are stood in for by
-/// the order tracker's two ready operations and by opening the cleaning-done panel as the sink does. When the scene
-/// has no customer templates, a stand-in customer (an agent with the two waiting bars and a figure) becomes the
-/// only template and the chairs are asked for their customers again.
+/// the on-screen stick, the prompts answered by touches on their buttons. The kitchen stations can be walked to and
+/// worked, or stood in for by the order tracker's two ready operations and by opening the cleaning-done panel as
+/// the sink does.
 class ServiceFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 0.02;
     static constexpr int kStickFinger = 7;
 
     /// Loads the scene with `money` saved and presses Play. The first customers of seats 1 and 2 wait `orderWait`
-    /// seconds for the order and `foodWait` for the food (a negative time keeps the template's; stand-ins wait
-    /// long). False (and a failed test) when the scene cannot be played.
+    /// seconds for the order and `foodWait` for the food (a negative time keeps the template's). False (and a failed
+    /// test) when the scene cannot be played.
     bool Open(float money = 100.0f, float orderWait = -1.0f, float foodWait = -1.0f) {
-        RegisterPhysicsModule();
-        Data::FirstTimePlayCutscene(1);
         Data::SoftCurreny(money);
-        if (!game.LoadScene("Gameplay")) {
+        if (!StartGameplay(game, kDt)) {
             return false;
-        }
-        game.Step(kDt);
-        if (!PressWidget(game.world(), "UI/MainMenuPanel/PlayButton")) {
-            return false;
-        }
-        game.Step(kDt);
-        if (hub().aiCharacters.empty()) {
-            standIn = true;
-            hub().aiCharacters.push_back(StandInCustomer(game.assets(), 1000.0f, 1000.0f));
-            for (int n : {1, 2}) {
-                chair(n).InitNewCustomer();
-            }
         }
         // The waits start when the customer sits and when its order is taken, so they can still be set on the way.
         for (int n : {1, 2}) {
@@ -201,11 +183,7 @@ protected:
         return ok;
     }
     /// The name of the view the main camera shows ("" for the player's own view).
-    std::string LiveView() {
-        const CameraBrain* brain = game.Get<CameraBrain>("Player/MainCamera");
-        const VirtualCamera* live = brain != nullptr ? brain->activeVirtualCamera() : nullptr;
-        return live != nullptr ? live->gameObject().name() : "";
-    }
+    std::string LiveView() { return testing::LiveView(game); }
 
     /// Walks out of seat n's zone toward the aisle.
     bool WalkOutOf(int n) {
@@ -263,8 +241,6 @@ protected:
     }
 
     TestGame game;
-    /// The chairs bring stand-in customers: the scene has no customer templates.
-    bool standIn = false;
 };
 
 } // namespace bistro::testing
