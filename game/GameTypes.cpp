@@ -36,6 +36,7 @@
 #include "game/Scripts/Splash.h"
 #include "game/Scripts/Table.h"
 #include "game/Scripts/Tap/TapBakery.h"
+#include "game/Scripts/Tap/TapClean.h"
 #include "game/Scripts/Tap/TapDrink.h"
 #include "game/Scripts/Tap/TapEgg.h"
 #include "game/Scripts/Tap/TapPizza.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
     Types::Register<TapBakery>();
     Types::Register<TapEgg>();
     Types::Register<TapPizza>();
+    Types::Register<TapClean>();
 }
 
 } // namespace bistro

@@ -17,6 +17,8 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/Triggers/Cook.h"
+#include "game/Scripts/Triggers/Pour.h"
 #include "game/Scripts/UIManager.h"
 
 namespace bistro {
@@ -689,9 +691,25 @@ void Seat::ResetTheSeat() {
     }
 }
 
+void Seat::CloseOpenStationViews(GameManager& gm) {
+    auto on = [](const Ref<GameObject>& camera) { return camera && camera->activeSelf(); };
+    if (Cook* cook = gm.cookTrigger ? gm.cookTrigger->GetComponent<Cook>() : nullptr; cook && on(cook->cookingCamera)) {
+        cook->ExitCookingOrder();
+    }
+    Pour* pour = gm.drinkTrigger ? gm.drinkTrigger->GetComponent<Pour>() : nullptr;
+    if (pour != nullptr && (on(pour->drinkCamera) || on(pour->coffeeCamera))) {
+        pour->ExitCookingOrder();
+    }
+}
+
 void Seat::OnFoodWaitRanOut() {
     if (!HoldsOrderInService() || isOrderServed) {
         return;
+    }
+    // A station view still open on this order would stay open over a kitchen with nothing to prepare, the player
+    // without controls; it closes while the order is still the tracker's, so its recipe objects go off with it.
+    if (GameManager* gm = Hub()) {
+        CloseOpenStationViews(*gm);
     }
     // The customer has switched this seat off, which closed its prompt if it was open.
     if (PrepareOrder* tracker = Tracker(); tracker != nullptr && tracker->servingFoodData) {

@@ -149,6 +149,8 @@ private:
     AIController* Customer() const;
     /// This seat's order is the one in service.
     bool HoldsOrderInService() const;
+    /// Closes the cooking or drink view that is open, through its zone, as walking out of it would.
+    static void CloseOpenStationViews(GameManager& gm);
     /// Draws the next order's ids, each different from the last stored order's, and stores them as the last order.
     void GenerateCustomerOrder();
     /// Turns the two ids into order lines from the menu and keeps their bill.

@@ -8,13 +8,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/CameraBrain.h"
-#include "engine/render/VirtualCamera.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "tests/game/PlayerRig/GameplayRigFixture.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TapObject.h"
 #include "tests/support/UiDriver.h"
 
@@ -41,11 +40,7 @@ protected:
         return o != nullptr && o->activeInHierarchy();
     }
     /// The name of the view the main camera shows ("" for the player's own view).
-    std::string LiveView() {
-        CameraBrain* brain = game.Get<CameraBrain>("Player/MainCamera");
-        const VirtualCamera* live = brain != nullptr ? brain->activeVirtualCamera() : nullptr;
-        return live != nullptr ? live->gameObject().name() : "";
-    }
+    std::string LiveView() { return testing::LiveView(game); }
 
     /// Arms the order of `drink` and `food` as taking it does, with its chair selected.
     void Arm(int drink, int food) {

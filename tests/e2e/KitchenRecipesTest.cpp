@@ -13,6 +13,7 @@
 #include "game/Scripts/Tap/TapEgg.h"
 #include "game/Scripts/UIManager.h"
 #include "tests/e2e/KitchenFixture.h"
+#include "tests/e2e/KitchenItems.h"
 
 namespace bistro::testing {
 namespace {
@@ -20,19 +21,7 @@ namespace {
 // The tolerance of the tool timelines: a few frames of the 0.02-s fixed step.
 constexpr double kTol = 0.1;
 
-struct Item {
-    int id;
-    const char* recipe; ///< below its station's Recipes
-    const char* view;   ///< the station camera that opens for it
-};
-
-const Item kItems[] = {
-    {0, "Drink_Coffee", "CM_Coffee"},         {1, "Drink_Cappuccino", "CM_Coffee"}, {2, "Drink_Tea", "CM_Coffee"},
-    {3, "Drink_OrangeJuice", "CM_Drink"},     {4, "Drink_Lemonade", "CM_Drink"},    {5, "Drink_Cola", "CM_Drink"},
-    {6, "Bakery_Croissant", "CM_Cooking"},    {7, "Bakery_Muffin", "CM_Cooking"},   {8, "Bakery_Donut", "CM_Cooking"},
-    {9, "Bakery_CinnamonRoll", "CM_Cooking"}, {10, "Egg_Recipe", "CM_Cooking"},     {11, "Egg_Recipe", "CM_Cooking"},
-    {12, "Pizza_Recipe", "CM_Cooking"},       {13, "Pizza_Recipe", "CM_Cooking"},
-};
+using Item = KitchenItem;
 
 class KitchenRecipes : public KitchenFixture {
 protected:
@@ -160,7 +149,7 @@ protected:
 
 TEST_F(KitchenRecipes, EachMenuItemIsPreparedThroughItsOwnToolsInTheOrderOfItsSteps) {
     ASSERT_TRUE(loaded);
-    for (const Item& item : kItems) {
+    for (const Item& item : kKitchenItems) {
         SCOPED_TRACE("menu id " + std::to_string(item.id));
         if (item.id <= 5) {
             PrepareDrink(item, item.id % 2 == 1);

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenIndicator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Scripts/Food/Drink.h"
 #include "game/Scripts/Food/Egg.h"
@@ -75,6 +77,31 @@ TEST_F(KitchenStations, EachStationTellsWhyItDoesNotOpen) {
         EXPECT_FALSE(game.Get<OffscreenIndicator>(zone)->enabled());
         Disarm();
     }
+}
+
+// A customer sitting down while the player works at a station writes the notification line: the step label is
+// drawn clear of it on every screen shape.
+TEST_F(KitchenStations, TheStepLabelNeverCoversTheNotification) {
+    ASSERT_TRUE(loaded);
+    Arm(0, 12);
+    EnterCooking();
+    ASSERT_TRUE(On("UI/CookingPanel/CurrentFoodStepDetail"));
+    game.Get<UIManager>("UI")->notificationObject->SetActive(true);
+    for (const Vec2 size : {Vec2{1280, 720}, Vec2{2400, 1080}, Vec2{1024, 768}, Vec2{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        game.Step(kDt);
+        const auto label = UiLayout::Place(*game.Find("UI/CookingPanel"));
+        const auto line = UiLayout::Place(*game.Find("UI/GameplayPanel/Notification"));
+        ASSERT_TRUE(label && line);
+        const Rect a = label->rect();
+        const Rect b = line->rect();
+        const bool apart = a.max().y <= b.min.y || b.max().y <= a.min.y || a.max().x <= b.min.x || b.max().x <= a.min.x;
+        EXPECT_TRUE(apart) << "label y " << a.min.y << ".." << a.max().y << ", notification y " << b.min.y << ".."
+                           << b.max().y;
+        EXPECT_GE(a.min.y, 0.0f) << "the label stays on the screen";
+    }
+    Screen::SetSize(1280, 720);
 }
 
 // A drink closed at its pour step reopens at step 0 alone, its cup back and lit, and can be made again; a drink

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -13,7 +14,6 @@
 #include "engine/core/World.h"
 #include "engine/data/Asset.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/PhysicsModule.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerRig/FirstPersonLook.h"
@@ -25,7 +25,7 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
-#include "tests/support/StandInCustomer.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TapObject.h"
 #include "tests/support/TestGame.h"
 #include "tests/support/UiDriver.h"
@@ -33,36 +33,21 @@
 namespace bistro::testing {
 
 /// The shipped "Gameplay" scene played as a returning player plays it: Play pressed, the body walked by a finger on
-/// the on-screen stick, the prompts answered by touches on their buttons. The kitchen stations are stood in for by
-/// the order tracker's two ready operations and by opening the cleaning-done panel as the sink does. When the scene
-/// has no customer templates, a stand-in customer (an agent with the two waiting bars and a figure) becomes the
-/// only template and the chairs are asked for their customers again.
+/// the on-screen stick, the prompts answered by touches on their buttons. The kitchen stations can be walked to and
+/// worked, or stood in for by the order tracker's two ready operations and by opening the cleaning-done panel as
+/// the sink does.
 class ServiceFixture : public ::testing::Test {
 protected:
     static constexpr double kDt = 0.02;
     static constexpr int kStickFinger = 7;
 
     /// Loads the scene with `money` saved and presses Play. The first customers of seats 1 and 2 wait `orderWait`
-    /// seconds for the order and `foodWait` for the food (a negative time keeps the template's; stand-ins wait
-    /// long). False (and a failed test) when the scene cannot be played.
+    /// seconds for the order and `foodWait` for the food (a negative time keeps the template's). False (and a failed
+    /// test) when the scene cannot be played.
     bool Open(float money = 100.0f, float orderWait = -1.0f, float foodWait = -1.0f) {
-        RegisterPhysicsModule();
-        Data::FirstTimePlayCutscene(1);
         Data::SoftCurreny(money);
-        if (!game.LoadScene("Gameplay")) {
+        if (!StartGameplay(game, kDt)) {
             return false;
-        }
-        game.Step(kDt);
-        if (!PressWidget(game.world(), "UI/MainMenuPanel/PlayButton")) {
-            return false;
-        }
-        game.Step(kDt);
-        if (hub().aiCharacters.empty()) {
-            standIn = true;
-            hub().aiCharacters.push_back(StandInCustomer(game.assets(), 1000.0f, 1000.0f));
-            for (int n : {1, 2}) {
-                chair(n).InitNewCustomer();
-            }
         }
         // The waits start when the customer sits and when its order is taken, so they can still be set on the way.
         for (int n : {1, 2}) {
@@ -171,6 +156,35 @@ protected:
         LiftStick();
         return ok && hub().aiCurrentSelectedSeat.Get() == &seat(n) && UiOn("TakeOrderPanel");
     }
+    /// The kitchen's middle, the init spot: every station and the sink lie straight off it.
+    static constexpr Vec3 kKitchen{-26.95f, 0.0f, 14.8f};
+    /// The station zones' centres in the floor plane.
+    static constexpr Vec3 kCookZone{-33.6f, 0.0f, 15.0f};
+    static constexpr Vec3 kPourZone{-20.4f, 0.0f, 15.3f};
+    static constexpr Vec3 kSinkZone{-27.1f, 0.0f, 17.2f};
+
+    /// Walks the body, from the dining room or anywhere in the kitchen, to the kitchen's middle.
+    bool WalkIntoKitchen() {
+        bool ok = true;
+        if (body().position().z < 12.0f) {
+            ok = Walk({-27.0f, 0.0f, 10.6f}, 1.0f) && Walk({-27.0f, 0.0f, 13.2f}, 1.0f);
+        }
+        return ok && Walk(kKitchen, 1.0f, 0.3f);
+    }
+    /// Walks the body through the kitchen's middle toward the zone centre `zone` until `arrived` holds (the
+    /// station's view is open, say), then lifts the finger.
+    bool WalkToStation(Vec3 zone, const std::function<bool()>& arrived) {
+        bool ok = WalkIntoKitchen() && Walk(zone, 0.7f, 0.1f, arrived);
+        LiftStick();
+        if (ok && !arrived()) {
+            ADD_FAILURE() << "the body reached (" << zone.x << ", " << zone.z << ") but the station did not answer";
+            ok = false;
+        }
+        return ok;
+    }
+    /// The name of the view the main camera shows ("" for the player's own view).
+    std::string LiveView() { return testing::LiveView(game); }
+
     /// Walks out of seat n's zone toward the aisle.
     bool WalkOutOf(int n) {
         const Vec3 zone = game.Find(SeatPath(n))->transform().position();
@@ -227,8 +241,6 @@ protected:
     }
 
     TestGame game;
-    /// The chairs bring stand-in customers: the scene has no customer templates.
-    bool standIn = false;
 };
 
 } // namespace bistro::testing

@@ -239,6 +239,40 @@ TEST_F(ServicePrompts, AFoodWaitRunningOutBeforeServingReleasesTheOrder) {
     EXPECT_TRUE(UiOn("TakeOrderPanel/OrderTakingData/TakeOrderButton"));
 }
 
+// The customer's food wait runs out while the player works at a station: the view closes as leaving it would, its
+// recipe goes off, and the player walks away on the stick, even from the drink station after the HUD was hidden
+// for the pour.
+TEST_F(ServicePrompts, AFoodWaitRunningOutAtAStationClosesItsViewAndGivesBackTheControls) {
+    for (const bool drinks : {true, false}) {
+        SCOPED_TRACE(drinks ? "drink station" : "cooking station");
+        ASSERT_TRUE(Open(100.0f, 1000.0f, 25.0f));
+        TakeOrderAt(1);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const int item = drinks ? seat(1).CustomerDrink() : seat(1).CustomerFood();
+        GameObject& recipe = *hub().menu[static_cast<size_t>(item)].orderData;
+        ASSERT_TRUE(WalkToStation(drinks ? kPourZone : kCookZone, [&] { return UiOn("CookingPanel"); }));
+        ASSERT_TRUE(recipe.activeInHierarchy());
+        if (drinks) {
+            ASSERT_TRUE(TapObject(game.world(), "Kitchen/DrinkStation/Recipes/" + recipe.name() + "/CupGroup/Cup"));
+            Run(2.0);
+            ASSERT_FALSE(UiOn("GameplayPanel")) << "the HUD is hidden for the pour";
+        }
+        ASSERT_TRUE(RunUntil([&] { return !On(SeatPath(1)); }, 30.0));
+        game.Step(kDt);
+        EXPECT_EQ(LiveView(), "");
+        EXPECT_TRUE(UiOn("GameplayPanel/MovementUI"));
+        EXPECT_FALSE(UiOn("CookingPanel"));
+        EXPECT_FALSE(recipe.activeInHierarchy());
+        EXPECT_FALSE(tracker().HaveOrder);
+        EXPECT_TRUE(WalkIntoKitchen()) << "the stick moves the body again";
+        LiftStick();
+        EXPECT_EQ(game.logs().Texts(LogLevel::Warning), std::vector<std::string>{});
+        game.NewRun();
+    }
+}
+
 // The customer gives up waiting for the order while the player has its take prompt open.
 TEST_F(ServicePrompts, ASeatSwitchedOffUnderItsOpenPromptClosesIt) {
     ASSERT_TRUE(Open(100.0f, 6.0f));

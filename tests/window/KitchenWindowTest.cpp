@@ -172,5 +172,20 @@ TEST_F(KitchenWindowTest, ThePizzaOnItsWayIntoTheOven) {
     Shoot("kitchen-pizza.png");
 }
 
+// The first washing's cup in the basin, the washer shaking over it in its bubbles.
+TEST_F(KitchenWindowTest, ADishUnderTheWasher) {
+    world().Find("Systems/GameManager")->GetComponent<GameManager>()->aiCurrentSelectedChair =
+        world().Find("Dining/Table_01/Chair_01A")->GetComponent<Chair>();
+    world().Find("Dining/Table_01/Chair_01A")->GetComponent<Chair>()->IsCleaning = true;
+    world().Find("Kitchen/Sink/SinkZone")->SetActive(true);
+    GameObject* player = world().Find("Player");
+    player->transform().SetPosition({-27.1f, 4.24f, 17.2f});
+    player->GetComponent<Rigidbody>()->SetVelocity(Vec3::Zero());
+    Frames(40);
+    Tap("Kitchen/Sink/Dishes/FX_Cup");
+    Seconds(0.8);
+    Shoot("kitchen-sink.png");
+}
+
 } // namespace
 } // namespace bistro::testing

@@ -28,7 +28,6 @@
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/UIManager.h"
-#include "tests/support/StandInCustomer.h"
 #include "tests/support/TempDir.h"
 #include "tests/window/ScreenshotCompare.h"
 
@@ -100,11 +99,6 @@ TEST_F(ServiceWindowTest, TheOrderViewTheTrayTheMealAndTheUtensilsMatchTheRefere
     ASSERT_TRUE(world().Find("UI/MainMenuPanel")->activeInHierarchy());
     UIManager::instance()->PlayButton();
     Frames(40);
-    Chair* chair = world().Find("Dining/Table_01/Chair_01A")->GetComponent<Chair>();
-    if (hub().aiCharacters.empty()) {
-        hub().aiCharacters.push_back(StandInCustomer(session->assets(), 1000.0f, 1000.0f));
-        chair->InitNewCustomer();
-    }
     GameObject* seat = world().Find("Dining/Table_01/Chair_01A/Seat_01");
     for (int i = 0; i < 60 * 40 && !seat->activeInHierarchy(); ++i) {
         Frames(1);

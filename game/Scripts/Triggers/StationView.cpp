@@ -73,6 +73,9 @@ void StationView::Open(PrepareOrder& tracker, bool food) {
 
 void StationView::Close(PrepareOrder& tracker) {
     if (UIManager* ui = UIManager::instance()) {
+        // The drink tool hides the whole HUD while the glass fills; whatever closes the view must bring it back,
+        // or the player is left without controls.
+        Switch(*ui, ui->gameplayPanel, true);
         Switch(*ui, ui->movementUI, true);
         Switch(*ui, ui->cookingPanel, false);
     }

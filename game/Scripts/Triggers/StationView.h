@@ -26,7 +26,8 @@ public:
     /// After the station camera is on: the fade, movement controls off, work panel on, the order's recipe objects
     /// on, and the station's own step label shown (the food's for `food`, else the drink's) with the other hidden.
     static void Open(PrepareOrder& tracker, bool food);
-    /// After the station camera is off: movement controls on, work panel off, the order's recipe objects off.
+    /// After the station camera is off: the HUD and its movement controls on, work panel off, the order's recipe
+    /// objects off.
     static void Close(PrepareOrder& tracker);
 };
 

@@ -23,6 +23,7 @@
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TestGame.h"
 #include "tests/support/UiDriver.h"
 
@@ -40,24 +41,17 @@ protected:
     /// Without `customers` no chair brings one (the first table's chairs are switched off before their start step),
     /// for tests that drive the stations alone.
     explicit GameplayRigFixture(bool customers) {
-        RegisterPhysicsModule();
-        Data::FirstTimePlayCutscene(1);
-        if (!game.LoadScene("Gameplay")) {
-            return;
-        }
-        if (!customers) {
-            for (const char* chair : {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B"}) {
-                game.Get<Chair>(chair)->SetEnabled(false);
+        loaded = StartGameplay(game, kDt, [&] {
+            if (!customers) {
+                for (const char* chair : {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B"}) {
+                    game.Get<Chair>(chair)->SetEnabled(false);
+                }
             }
+        });
+        if (loaded) {
+            // The body starts 4 cm above the floor: let it settle.
+            Run(0.5);
         }
-        game.Step(kDt);
-        if (!PressWidget(game.world(), "UI/MainMenuPanel/PlayButton")) {
-            return;
-        }
-        game.Step(kDt);
-        // The body starts 4 cm above the floor: let it settle.
-        Run(0.5);
-        loaded = true;
     }
 
     InputSystem& input() { return game.world().System<InputSystem>(); }
