@@ -116,15 +116,7 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
         return;
     }
     World& world = session->world();
-    auto loop = std::make_unique<WindowedLoop>(*window, world);
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            loop->RunFrame(kFrame);
-            loop->Swap();
-        }
-    };
-
-    frames(1);
+    world.Frame(kFrame);
     GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
     Button* button = play != nullptr ? play->GetComponent<Button>() : nullptr;
     GameObject* player = world.Find("Player");
@@ -135,11 +127,18 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
         return;
     }
     button->onClick.Invoke();
-    // The walk in takes under 30 s of game time: world frames alone, in coarser steps, since only seated customers
-    // are timed.
+    // The walk in takes under 30 s of game time: world frames alone, in coarser steps, before the window loop
+    // exists (frames drawn without a swap would pile up in the driver and swell the peak memory).
     for (int i = 0; i < 36 * 20; ++i) {
         world.Frame(0.05);
     }
+    auto loop = std::make_unique<WindowedLoop>(*window, world);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            loop->RunFrame(kFrame);
+            loop->Swap();
+        }
+    };
     std::vector<Ref<AIController>> customers;
     for (const char* path : kChairs) {
         const GameObject* chair = world.Find(path);

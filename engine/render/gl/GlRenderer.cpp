@@ -303,9 +303,13 @@ struct GlRenderer::Impl {
         const Mat4 viewProjection = projection * camera.WorldToCameraMatrix();
         // Screen pixels per world unit at a clip-space w of 1.
         const float pixelsAtUnitW = 0.5f * static_cast<float>(height) * std::abs(projection(1, 1));
+        // The clip-space w of a model's origin: its distance along the view for a perspective camera.
+        auto depthOf = [&](const Mat4& model) {
+            return viewProjection(3, 0) * model(0, 3) + viewProjection(3, 1) * model(1, 3) +
+                   viewProjection(3, 2) * model(2, 3) + viewProjection(3, 3);
+        };
         auto levelOf = [&](MeshPrimitive shape, const Mat4& model) -> size_t {
-            const float w = viewProjection(3, 0) * model(0, 3) + viewProjection(3, 1) * model(1, 3) +
-                            viewProjection(3, 2) * model(2, 3) + viewProjection(3, 3);
+            const float w = depthOf(model);
             if (!(w > 1e-3f)) {
                 return 0;
             }
@@ -404,11 +408,22 @@ struct GlRenderer::Impl {
             }
             const auto shape = static_cast<size_t>(r->mesh);
             if (shape < PrimitiveMeshes::kShapes) {
-                batches[facingOf(r->mesh, model)][shape][level].push_back(PrimitiveMeshes::MakeInstance(model, color));
+                PrimitiveMeshes::Instance instance = PrimitiveMeshes::MakeInstance(model, color);
+                instance.depth = depthOf(model);
+                batches[facingOf(r->mesh, model)][shape][level].push_back(instance);
             }
         }
         if (stencil) {
             glStencilFunc(GL_ALWAYS, 0, 0xff);
+        }
+        // Nearest first: what they hide then fails the depth test before it is shaded.
+        for (auto& shapes : batches) {
+            for (auto& levels : shapes) {
+                for (auto& batch : levels) {
+                    std::stable_sort(batch.begin(), batch.end(),
+                                     [](const auto& a, const auto& b) { return a.depth < b.depth; });
+                }
+            }
         }
         for (size_t facing = 0; facing < FacingCount; ++facing) {
             if (facing == BothSides) {

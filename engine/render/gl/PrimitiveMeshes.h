@@ -32,7 +32,8 @@ public:
         float model[16];  ///< the model matrix, column-major
         float normal[9];  ///< the matrix carrying normals, column-major
         float color[4];   ///< the draw colour, straight alpha
-        float padding[3]; ///< to a 128-byte stride
+        float depth;      ///< the origin's distance along the view, to order a batch (not read by the shaders)
+        float padding[2]; ///< to a 128-byte stride
     };
 
     /// Uploads every shape into the current context.
