@@ -2,7 +2,8 @@
 // player standing in the dining room, each timed until the GL driver has finished drawing it (on SDL's offscreen
 // driver the swap returns long before). Meant for Mesa's llvmpipe on that driver; the figures that matter are the 50th
 // and 99th percentile finished-frame times as a share of a 60 Hz frame, and the process's peak resident memory.
-// The dining room is still empty: seated customers join the view once the game seats them.
+// The player has saved level 3, so all four tables are out and the eight customers sit at them under their order
+// bars; the view looks up the room over the tables from the entrance end of the aisle.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/app/EngineModules.h"
 #include "engine/app/FrameStats.h"
@@ -30,6 +32,9 @@
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
+#include "game/PlayerRig/FirstPersonLook.h"
+#include "game/Scripts/AIController.h"
+#include "game/Scripts/Chair.h"
 
 namespace bistro {
 namespace {
@@ -38,6 +43,9 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr double kFrame = 1.0 / 60.0;
+const char* const kChairs[] = {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B", "Dining/Table_02/Chair_02A",
+                               "Dining/Table_02/Chair_02B", "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B",
+                               "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
 
 /// A fresh data folder for one run, removed afterwards, so the bench never reads or writes a player's progress.
 class ScratchDir {
@@ -92,8 +100,8 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary data folder");
         return;
     }
-    // A returning player: no opening cutscene between the splash and the main menu.
-    std::ofstream(data.path() / "progress.json") << R"({"ints": {"FirstTimePlayCutscene": 1}})";
+    // A returning player at level 3: no opening cutscene, all four tables out, a customer for each of eight chairs.
+    std::ofstream(data.path() / "progress.json") << R"({"ints": {"FirstTimePlayCutscene": 1, "PlayerLevel": 3}})";
 
     ProjectSettings settings;
     if (!ProjectSettings::Load(DefaultAssetsDir(), settings, error)) {
@@ -103,11 +111,27 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
     Random::InitState(7);
     Screen::SetSize(window->width(), window->height());
     auto session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data.path() / "progress.json");
-    if (!session->scenes().LoadFirstScene()) {
-        state.SkipWithError("the first scene did not load");
+    if (!session->scenes().LoadNow("Gameplay")) {
+        state.SkipWithError("the Gameplay scene did not load");
         return;
     }
     World& world = session->world();
+    world.Frame(kFrame);
+    GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
+    Button* button = play != nullptr ? play->GetComponent<Button>() : nullptr;
+    GameObject* player = world.Find("Player");
+    GameObject* look = world.Find("Player/MainCamera");
+    FirstPersonLook* aim = look != nullptr ? look->GetComponent<FirstPersonLook>() : nullptr;
+    if (button == nullptr || player == nullptr || aim == nullptr) {
+        state.SkipWithError("the Gameplay scene has no UI/MainMenuPanel/PlayButton, Player or its look");
+        return;
+    }
+    button->onClick.Invoke();
+    // The walk in takes under 30 s of game time: world frames alone, in coarser steps, before the window loop
+    // exists (frames drawn without a swap would pile up in the driver and swell the peak memory).
+    for (int i = 0; i < 36 * 20; ++i) {
+        world.Frame(0.05);
+    }
     auto loop = std::make_unique<WindowedLoop>(*window, world);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -115,19 +139,26 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
             loop->Swap();
         }
     };
-
-    frames(240); // past the 3 s splash
-    GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
-    Button* button = play != nullptr ? play->GetComponent<Button>() : nullptr;
-    GameObject* player = world.Find("Player");
-    if (button == nullptr || player == nullptr) {
-        state.SkipWithError("the Gameplay scene has no UI/MainMenuPanel/PlayButton or Player");
-        return;
+    std::vector<Ref<AIController>> customers;
+    for (const char* path : kChairs) {
+        const GameObject* chair = world.Find(path);
+        const Chair* c = chair != nullptr ? chair->GetComponent<Chair>() : nullptr;
+        if (c == nullptr || !c->aiCharacterClone) {
+            state.SkipWithError((std::string(path) + " has no customer").c_str());
+            return;
+        }
+        customers.push_back(c->aiCharacterClone);
     }
-    button->onClick.Invoke();
-    frames(60); // the menu's fade out and the hand-over to the player's camera
-    // From the kitchen side of the door, looking over the tables towards the street.
-    player->transform().SetPosition({-27.0f, 4.24f, 9.0f});
+    auto seated = [&] {
+        int n = 0;
+        for (const Ref<AIController>& c : customers) {
+            n += c && c->orderWaitingData && c->orderWaitingData->activeSelf() ? 1 : 0;
+        }
+        return n;
+    };
+    // From the entrance end of the aisle, looking up the room over the four tables.
+    player->transform().SetPosition({-27.0f, 4.24f, -3.5f});
+    aim->LookAngles({0.0f, -6.0f});
     frames(30);
 
     FrameStats stats;
@@ -145,6 +176,10 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
         state.SkipWithError("the player did not stay in the dining room");
         return;
     }
+    if (seated() != static_cast<int>(customers.size())) {
+        state.SkipWithError("not every customer sat down at the tables");
+        return;
+    }
     // BISTRO_BENCH_SCREENSHOT=<file.png> keeps the view that was timed, to check what the figures are of.
     if (const char* shot = std::getenv("BISTRO_BENCH_SCREENSHOT"); shot != nullptr && *shot != '\0') {
         loop->RunFrame(kFrame);
@@ -160,6 +195,7 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
     state.counters["p99_share_pct"] = 100.0 * stats.Percentile(0.99) / kBudgetMs;
     state.counters["peak_rss_mb"] = PeakResidentMb();
     state.counters["frames"] = static_cast<double>(stats.count());
+    state.counters["seated"] = seated();
     state.SetLabel(window->vsync() ? "vsync on" : "vsync off");
 
     loop.reset();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -22,43 +23,47 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Volume.h"
+#include "engine/render/gl/Frustum.h"
+#include "engine/render/gl/PrimitiveMeshes.h"
 
 namespace bistro {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // ---- shaders ----------------------------------------------------------------------------------------------------
 
 // Lit primitives. The outline pass reuses it with uInflate > 0: each vertex moves outward in clip space along its
 // direction from the mesh centre (every primitive is convex around its origin, so the hull stays closed), by a
 // width in pixels whatever the distance.
+// The per-object values are instance attributes (see PrimitiveMeshes).
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform vec2 uInflate; // pixels converted to clip units per axis; zero for the lit pass
 out vec3 vNormal;
+flat out vec4 vColor;
 void main() {
-    vec4 clip = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 clip = uViewProjection * (aModel * vec4(aPosition, 1.0));
     if (uInflate.x > 0.0) {
-        vec4 outward = uViewProjection * uModel * vec4(aPosition * 1.01, 1.0);
+        vec4 outward = uViewProjection * (aModel * vec4(aPosition * 1.01, 1.0));
         vec2 dir = outward.xy / max(outward.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
         float len = length(dir);
         if (len > 1e-6) {
             clip.xy += dir / len * uInflate * clip.w;
         }
     }
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
     gl_Position = clip;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uLightDirection; // toward the light
 uniform float uUnlit;
 out vec4 fragColor;
@@ -67,8 +72,8 @@ void main() {
     // Two-sided: planes and the inside of open shapes are lit from the side the viewer sees.
     float diffuse = abs(dot(n, uLightDirection));
     float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = uColor.rgb * (0.35 + 0.15 * sky + 0.6 * diffuse);
-    fragColor = vec4(mix(lit, uColor.rgb, uUnlit), uColor.a);
+    vec3 lit = vColor.rgb * (0.35 + 0.15 * sky + 0.6 * diffuse);
+    fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
 }
 )";
 
@@ -159,134 +164,7 @@ GLuint LinkProgram(const char* vertex, const char* fragment) {
     return program;
 }
 
-// ---- primitive meshes -------------------------------------------------------------------------------------------
-
-struct MeshData {
-    std::vector<float> vertices; // position xyz, normal xyz
-    std::vector<uint32_t> indices;
-
-    uint32_t Add(Vec3 p, Vec3 n) {
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        return static_cast<uint32_t>(vertices.size() / 6 - 1);
-    }
-    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { indices.insert(indices.end(), {a, b, c, a, c, d}); }
-};
-
-MeshData MakeBox() {
-    MeshData m;
-    const std::array<Vec3, 6> normals{Vec3::Right(), Vec3::Left(),    Vec3::Up(),
-                                      Vec3::Down(),  Vec3::Forward(), Vec3::Back()};
-    for (const Vec3 n : normals) {
-        // Two axes across the face.
-        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3::Right() : Vec3::Up();
-        const Vec3 v = Cross(n, u);
-        const Vec3 c = n * 0.5f;
-        const uint32_t a = m.Add(c - u * 0.5f - v * 0.5f, n);
-        const uint32_t b = m.Add(c + u * 0.5f - v * 0.5f, n);
-        const uint32_t d = m.Add(c + u * 0.5f + v * 0.5f, n);
-        const uint32_t e = m.Add(c - u * 0.5f + v * 0.5f, n);
-        m.Quad(a, b, d, e);
-    }
-    return m;
-}
-
-// A sphere of radius r whose upper and lower halves sit `halfGap` above and below the origin (a capsule when > 0).
-MeshData MakeRounded(float radius, float halfGap) {
-    MeshData m;
-    constexpr int kSlices = 24;
-    constexpr int kStacks = 16; // even, so the equator is a row and the capsule splits there
-    for (int stack = 0; stack <= kStacks + (halfGap > 0 ? 1 : 0); ++stack) {
-        // With a gap, the equator row is emitted twice: once for each half.
-        const int s = halfGap > 0 && stack > kStacks / 2 ? stack - 1 : stack;
-        const float lat = kPi * (0.5f - static_cast<float>(s) / kStacks);
-        const float offset = halfGap > 0 ? (stack <= kStacks / 2 ? halfGap : -halfGap) : 0.0f;
-        for (int slice = 0; slice <= kSlices; ++slice) {
-            const float lon = 2.0f * kPi * static_cast<float>(slice) / kSlices;
-            const Vec3 n{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
-            m.Add(n * radius + Vec3{0, offset, 0}, n);
-        }
-    }
-    const int rows = kStacks + (halfGap > 0 ? 1 : 0);
-    for (int stack = 0; stack < rows; ++stack) {
-        for (int slice = 0; slice < kSlices; ++slice) {
-            const auto a = static_cast<uint32_t>(stack * (kSlices + 1) + slice);
-            const auto b = static_cast<uint32_t>((stack + 1) * (kSlices + 1) + slice);
-            m.Quad(a, b, b + 1, a + 1);
-        }
-    }
-    return m;
-}
-
-MeshData MakeCylinder() {
-    MeshData m;
-    constexpr int kSlices = 24;
-    for (int slice = 0; slice <= kSlices; ++slice) {
-        const float lon = 2.0f * kPi * static_cast<float>(slice) / kSlices;
-        const Vec3 n{std::cos(lon), 0, std::sin(lon)};
-        m.Add(n * 0.5f + Vec3{0, 0.5f, 0}, n);
-        m.Add(n * 0.5f - Vec3{0, 0.5f, 0}, n);
-    }
-    for (int slice = 0; slice < kSlices; ++slice) {
-        const auto a = static_cast<uint32_t>(slice * 2);
-        m.Quad(a, a + 1, a + 3, a + 2);
-    }
-    for (const float side : {0.5f, -0.5f}) {
-        const Vec3 n{0, side > 0 ? 1.0f : -1.0f, 0};
-        const uint32_t centre = m.Add({0, side, 0}, n);
-        for (int slice = 0; slice <= kSlices; ++slice) {
-            const float lon = 2.0f * kPi * static_cast<float>(slice) / kSlices;
-            m.Add({0.5f * std::cos(lon), side, 0.5f * std::sin(lon)}, n);
-        }
-        for (int slice = 0; slice < kSlices; ++slice) {
-            const auto a = centre + 1 + static_cast<uint32_t>(slice);
-            m.indices.insert(m.indices.end(), {centre, a, a + 1});
-        }
-    }
-    return m;
-}
-
-MeshData MakePlane() {
-    MeshData m;
-    const Vec3 n = Vec3::Up();
-    m.Quad(m.Add({-0.5f, 0, -0.5f}, n), m.Add({0.5f, 0, -0.5f}, n), m.Add({0.5f, 0, 0.5f}, n),
-           m.Add({-0.5f, 0, 0.5f}, n));
-    return m;
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-};
-
-GpuMesh Upload(const MeshData& data) {
-    GpuMesh mesh;
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glGenBuffers(1, &mesh.ibo);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
-    mesh.count = static_cast<GLsizei>(data.indices.size());
-    return mesh;
-}
-
 // ---- helpers ----------------------------------------------------------------------------------------------------
-
-/// The 3x3 matrix that carries normals: the inverse transpose of the model's upper part.
-std::array<float, 9> NormalMatrix(const Mat4& model) {
-    const Mat4 n = model.Inverse().Transposed();
-    return {n(0, 0), n(1, 0), n(2, 0), n(0, 1), n(1, 1), n(2, 1), n(0, 2), n(1, 2), n(2, 2)};
-}
 
 /// A stable pseudo-random unit-ish vector for a particle's emission number.
 Vec3 Scatter(uint32_t n) {
@@ -300,6 +178,10 @@ Vec3 Scatter(uint32_t n) {
     };
     return {hash(n * 3 + 1), hash(n * 3 + 2), hash(n * 3 + 3)};
 }
+
+// The determinant sign of an ordinary camera's view-projection (no mirroring scale), under which the outward faces
+// of the primitives come out clockwise on screen: the frame is left-handed.
+constexpr bool kStandardViewMirrors = false;
 
 bool Visible(const Component& c) { return c.IsAlive() && c.enabled() && c.gameObject().activeInHierarchy(); }
 
@@ -327,15 +209,24 @@ Mat4 PixelMatrix(int width, int height) {
 
 struct GlRenderer::Impl {
     GLuint lit = 0, flat = 0, blur = 0;
-    std::array<GpuMesh, 5> meshes{}; // by MeshPrimitive
+    std::unique_ptr<PrimitiveMeshes> meshes;
+    /// How a batch's triangles are culled: the closed shapes drop the faces turned away from the viewer (which
+    /// way round those are wound depends on mirroring), while planes and objects around the camera keep both.
+    enum Facing : size_t { FrontClockwise, FrontCounterClockwise, BothSides, FacingCount };
+    // This frame's opaque objects without an outline, by facing, shape and level of detail, each list drawn in one
+    // call.
+    std::array<std::array<std::array<std::vector<PrimitiveMeshes::Instance>, PrimitiveMeshes::kLevels>,
+                          PrimitiveMeshes::kShapes>,
+               FacingCount>
+        batches;
     GLuint flatVao = 0, flatVbo = 0, blurVao = 0;
     // The off-screen target of the 3D view while it is blurred, and the half-blurred intermediate.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, pingFbo = 0, pingColor = 0;
     int targetWidth = 0, targetHeight = 0;
     std::vector<FlatVertex> flatVertices;
 
-    GLint litViewProjection = -1, litModel = -1, litNormal = -1, litColor = -1, litLight = -1, litInflate = -1,
-          litUnlit = -1, flatMatrix = -1, blurSource = -1, blurStep = -1;
+    GLint litViewProjection = -1, litLight = -1, litInflate = -1, litUnlit = -1, flatMatrix = -1, blurSource = -1,
+          blurStep = -1;
 
     void EnsureTargets(int width, int height) {
         if (sceneFbo && width == targetWidth && height == targetHeight) {
@@ -392,19 +283,6 @@ struct GlRenderer::Impl {
         flatVertices.clear();
     }
 
-    void DrawMesh(const MeshRenderer& renderer, const Mat4& model, Color color) {
-        const auto index = static_cast<size_t>(renderer.mesh);
-        if (index >= meshes.size()) {
-            return;
-        }
-        const std::array<float, 9> normal = NormalMatrix(model);
-        glUniformMatrix4fv(litModel, 1, GL_FALSE, model.Data());
-        glUniformMatrix3fv(litNormal, 1, GL_FALSE, normal.data());
-        glUniform4f(litColor, color.r, color.g, color.b, color.a);
-        glBindVertexArray(meshes[index].vao);
-        glDrawElements(GL_TRIANGLES, meshes[index].count, GL_UNSIGNED_INT, nullptr);
-    }
-
     void DrawCamera(RenderWorld& rw, Camera& camera, int width, int height) {
         switch (camera.clearFlags) {
         case CameraClearFlags::SolidColor:
@@ -421,7 +299,22 @@ struct GlRenderer::Impl {
         case CameraClearFlags::Nothing:
             break;
         }
-        const Mat4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+        const Mat4 projection = camera.ProjectionMatrix();
+        const Mat4 viewProjection = projection * camera.WorldToCameraMatrix();
+        // Screen pixels per world unit at a clip-space w of 1.
+        const float pixelsAtUnitW = 0.5f * static_cast<float>(height) * std::abs(projection(1, 1));
+        // The clip-space w of a model's origin: its distance along the view for a perspective camera.
+        auto depthOf = [&](const Mat4& model) {
+            return viewProjection(3, 0) * model(0, 3) + viewProjection(3, 1) * model(1, 3) +
+                   viewProjection(3, 2) * model(2, 3) + viewProjection(3, 3);
+        };
+        auto levelOf = [&](MeshPrimitive shape, const Mat4& model) -> size_t {
+            const float w = depthOf(model);
+            if (!(w > 1e-3f)) {
+                return 0;
+            }
+            return PrimitiveMeshes::LevelFor(shape, Frustum::LongestAxis(model) * pixelsAtUnitW / w);
+        };
 
         // Objects under an enabled outline, looked up once per frame.
         std::unordered_set<const GameObject*> outlined;
@@ -438,13 +331,35 @@ struct GlRenderer::Impl {
             }
             return nullptr;
         };
+        const Frustum frustum(viewProjection);
+        // Winding flips once for a mirroring view and again for each mirroring object.
+        const bool mirroredView = Frustum::Mirrors4(viewProjection) != kStandardViewMirrors;
+        const Vec3 eye = camera.transform().position();
+        const float nearMargin = 2.0f * std::max(camera.nearClipPlane, 0.0f);
+        auto facingOf = [&](MeshPrimitive shape, const Mat4& model) {
+            if (shape == MeshPrimitive::Plane) {
+                return BothSides;
+            }
+            // From inside an object, or where the near plane cuts into it, its far side shows.
+            const Vec3 centre = model.GetPosition();
+            const float reach = Frustum::BoundingRadius(model) + nearMargin;
+            if (!((eye - centre).SqrLength() > reach * reach)) {
+                return BothSides;
+            }
+            return Frustum::Mirrors(model) != mirroredView ? FrontCounterClockwise : FrontClockwise;
+        };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE); // both windings: the left-handed frame and two-sided planes
-        glEnable(GL_STENCIL_TEST);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        glStencilMask(0xff);
+        glDisable(GL_CULL_FACE); // outlined and see-through objects show both sides
+        // The stencil marks where outlined objects drew, for their rims; without any it is left off, which spares
+        // the rasteriser a stencil test for every pixel.
+        const bool stencil = !outlined.empty();
+        if (stencil) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            glStencilMask(0xff);
+        }
 
         glUseProgram(lit);
         glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, viewProjection.Data());
@@ -454,30 +369,77 @@ struct GlRenderer::Impl {
         glUniform1f(litUnlit, 0.0f);
 
         struct Rim {
-            MeshRenderer* renderer;
+            MeshPrimitive mesh;
+            size_t level;
             Mat4 model;
             Outline* outline;
         };
         std::vector<Rim> rims;
         std::vector<std::pair<MeshRenderer*, Mat4>> transparent;
+        for (auto& shapes : batches) {
+            for (auto& levels : shapes) {
+                for (auto& batch : levels) {
+                    batch.clear();
+                }
+            }
+        }
         for (MeshRenderer* r : rw.renderers()) {
             if (!Visible(*r)) {
                 continue;
             }
             const Transform& t = r->transform();
             const Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+            Outline* outline = outlined.empty() ? nullptr : outlineOf(r->gameObject());
+            // A rim reaches a few pixels past its object, so outlined objects are never culled.
+            if (!outline && !frustum.MayContain(model)) {
+                continue;
+            }
             const Color color = r->DrawColor();
             if (color.a < 0.999f) {
                 transparent.emplace_back(r, model);
                 continue;
             }
-            Outline* outline = outlined.empty() ? nullptr : outlineOf(r->gameObject());
-            glStencilFunc(GL_ALWAYS, outline ? 1 : 0, 0xff);
-            DrawMesh(*r, model, color);
+            const size_t level = levelOf(r->mesh, model);
             if (outline) {
-                rims.push_back({r, model, outline});
+                glStencilFunc(GL_ALWAYS, 1, 0xff);
+                meshes->DrawOne(r->mesh, level, PrimitiveMeshes::MakeInstance(model, color));
+                rims.push_back({r->mesh, level, model, outline});
+                continue;
+            }
+            const auto shape = static_cast<size_t>(r->mesh);
+            if (shape < PrimitiveMeshes::kShapes) {
+                PrimitiveMeshes::Instance instance = PrimitiveMeshes::MakeInstance(model, color);
+                instance.depth = depthOf(model);
+                batches[facingOf(r->mesh, model)][shape][level].push_back(instance);
             }
         }
+        if (stencil) {
+            glStencilFunc(GL_ALWAYS, 0, 0xff);
+        }
+        // Nearest first: what they hide then fails the depth test before it is shaded.
+        for (auto& shapes : batches) {
+            for (auto& levels : shapes) {
+                for (auto& batch : levels) {
+                    std::stable_sort(batch.begin(), batch.end(),
+                                     [](const auto& a, const auto& b) { return a.depth < b.depth; });
+                }
+            }
+        }
+        for (size_t facing = 0; facing < FacingCount; ++facing) {
+            if (facing == BothSides) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
+            }
+            for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
+                for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
+                    meshes->DrawMany(static_cast<MeshPrimitive>(shape), level, batches[facing][shape][level]);
+                }
+            }
+        }
+        glDisable(GL_CULL_FACE);
 
         // Rims: the inflated hull in the outline colour, only where the object itself did not draw.
         if (!rims.empty()) {
@@ -487,13 +449,15 @@ struct GlRenderer::Impl {
             for (const Rim& rim : rims) {
                 const float w = std::max(rim.outline->width, 0.0f);
                 glUniform2f(litInflate, 2.0f * w / static_cast<float>(width), 2.0f * w / static_cast<float>(height));
-                DrawMesh(*rim.renderer, rim.model, rim.outline->color);
+                meshes->DrawOne(rim.mesh, rim.level, PrimitiveMeshes::MakeInstance(rim.model, rim.outline->color));
             }
             glUniform2f(litInflate, 0.0f, 0.0f);
             glUniform1f(litUnlit, 0.0f);
             glStencilMask(0xff);
         }
-        glDisable(GL_STENCIL_TEST);
+        if (stencil) {
+            glDisable(GL_STENCIL_TEST);
+        }
 
         // See-through surfaces after the solid ones, without writing depth.
         glEnable(GL_BLEND);
@@ -501,7 +465,7 @@ struct GlRenderer::Impl {
         if (!transparent.empty()) {
             glDepthMask(GL_FALSE);
             for (const auto& [r, model] : transparent) {
-                DrawMesh(*r, model, r->DrawColor());
+                meshes->DrawOne(r->mesh, levelOf(r->mesh, model), PrimitiveMeshes::MakeInstance(model, r->DrawColor()));
             }
             glDepthMask(GL_TRUE);
         }
@@ -628,9 +592,6 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
     g.blur = LinkProgram(kBlurVertex, kBlurFragment);
     if (g.lit) {
         g.litViewProjection = glGetUniformLocation(g.lit, "uViewProjection");
-        g.litModel = glGetUniformLocation(g.lit, "uModel");
-        g.litNormal = glGetUniformLocation(g.lit, "uNormalMatrix");
-        g.litColor = glGetUniformLocation(g.lit, "uColor");
         g.litLight = glGetUniformLocation(g.lit, "uLightDirection");
         g.litInflate = glGetUniformLocation(g.lit, "uInflate");
         g.litUnlit = glGetUniformLocation(g.lit, "uUnlit");
@@ -642,11 +603,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
         g.blurSource = glGetUniformLocation(g.blur, "uSource");
         g.blurStep = glGetUniformLocation(g.blur, "uStep");
     }
-    g.meshes[static_cast<size_t>(MeshPrimitive::Box)] = Upload(MakeBox());
-    g.meshes[static_cast<size_t>(MeshPrimitive::Sphere)] = Upload(MakeRounded(0.5f, 0.0f));
-    g.meshes[static_cast<size_t>(MeshPrimitive::Cylinder)] = Upload(MakeCylinder());
-    g.meshes[static_cast<size_t>(MeshPrimitive::Capsule)] = Upload(MakeRounded(0.25f, 0.25f));
-    g.meshes[static_cast<size_t>(MeshPrimitive::Plane)] = Upload(MakePlane());
+    g.meshes = std::make_unique<PrimitiveMeshes>();
 
     glGenVertexArrays(1, &g.flatVao);
     glGenBuffers(1, &g.flatVbo);
@@ -663,11 +620,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
 
 GlRenderer::~GlRenderer() {
     Impl& g = *impl_;
-    for (GpuMesh& m : g.meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    g.meshes.reset();
     glDeleteVertexArrays(1, &g.flatVao);
     glDeleteBuffers(1, &g.flatVbo);
     glDeleteVertexArrays(1, &g.blurVao);
