@@ -263,6 +263,9 @@ Outcome Play(uint64_t seed, int64_t frames, bool checkArea) {
     outcome.history = player.History();
     outcome.fingerprint = Fingerprint(game);
     outcome.counts = player.Counts();
+    for (const auto& [what, count] : invariants.Milestones()) {
+        outcome.counts["(" + what + ")"] = count;
+    }
     for (const std::string& line : game.logs().Texts(LogLevel::Warning)) {
         ++outcome.warnings[line];
     }
