@@ -17,6 +17,8 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/ServingTray.h"
 #include "game/Scripts/Triggers/Cleaning.h"
+#include "game/Scripts/Triggers/Cook.h"
+#include "game/Scripts/Triggers/Pour.h"
 #include "game/Scripts/UIManager.h"
 
 namespace bistro {
@@ -689,6 +691,22 @@ void Seat::ResetTheSeat() {
     }
 }
 
+void Seat::CloseStationViews() const {
+    const GameManager* gm = Hub();
+    if (gm == nullptr) {
+        return;
+    }
+    auto open = [](const Ref<GameObject>& camera) { return camera && camera->activeSelf(); };
+    if (Cook* cook = gm->cookTrigger ? gm->cookTrigger->GetComponent<Cook>() : nullptr;
+        cook != nullptr && open(cook->cookingCamera)) {
+        cook->ExitCookingOrder();
+    }
+    if (Pour* pour = gm->drinkTrigger ? gm->drinkTrigger->GetComponent<Pour>() : nullptr;
+        pour != nullptr && (open(pour->drinkCamera) || open(pour->coffeeCamera))) {
+        pour->ExitCookingOrder();
+    }
+}
+
 void Seat::OnFoodWaitRanOut() {
     if (!HoldsOrderInService() || isOrderServed) {
         return;
@@ -697,6 +715,9 @@ void Seat::OnFoodWaitRanOut() {
     if (PrepareOrder* tracker = Tracker(); tracker != nullptr && tracker->servingFoodData) {
         tracker->servingFoodData->SetActive(false);
     }
+    // A station view of this order closes while the order is still held: once released, neither station would
+    // close it, and the player would walk on under the station's camera with its work panel and recipes up.
+    CloseStationViews();
     ResetTheSeat();
     Chair* chair = parentChairOfSeat.Get();
     if (chair == nullptr) {

@@ -129,6 +129,8 @@ private:
     Routine CustomerGoingAfterEating();
     /// The rating bar has drained: the dropped rating shows.
     void AfterRatingValueDropped();
+    /// Closes the cooking or drink view when one is open, as leaving its station does.
+    void CloseStationViews() const;
     /// The three stages of the prompt choice at zone entry.
     void ChoosePrompt(UIManager& ui);
     /// Closes every sub-panel of the prompt and the prompt itself, and gives back the movement controls.

@@ -209,5 +209,26 @@ TEST_F(KitchenStations, APizzaClosedMidwayStartsAgainFromTheRollingPin) {
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
 
+// The customer stops waiting while a station view of the order is open: releasing the order closes the view too,
+// so the player is not left walking about under the station's camera with its work panel and recipe up.
+TEST_F(KitchenStations, AnOrderReleasedMidStationClosesTheStation) {
+    ASSERT_TRUE(loaded);
+    for (const bool cooking : {true, false}) {
+        SCOPED_TRACE(cooking ? "cooking" : "drinks");
+        Arm(4, 12);
+        cooking ? EnterCooking() : EnterDrinks();
+        ASSERT_NE(LiveView(), "");
+        ASSERT_TRUE(On("UI/CookingPanel"));
+        seat().OnFoodWaitRanOut();
+        Run(1.0);
+        EXPECT_FALSE(tracker().HaveOrder);
+        EXPECT_EQ(LiveView(), "");
+        EXPECT_FALSE(On("UI/CookingPanel"));
+        EXPECT_TRUE(On("UI/GameplayPanel/MovementUI"));
+        EXPECT_FALSE(On(std::string(kDrinks) + "Drink_Lemonade")) << "the order's recipes are put away";
+        Leave();
+    }
+}
+
 } // namespace
 } // namespace bistro::testing

@@ -194,6 +194,10 @@ std::string SoakInvariants::CheckService() {
         hadOrder_ = inService;
     }
     if (!inService) {
+        // The work panel belongs to a station view of the order in service.
+        if (view) {
+            return "a station's work panel is up with no order in service";
+        }
         return {};
     }
     const Seat* seat = order->currentPreparingOrderSeat.Get();

@@ -130,6 +130,14 @@ double SoakPlayer::Play(TestGame& game, int64_t frame) {
     if (walk_.active) {
         ContinueWalk(game, live);
     }
+    if (OfType<Joystick>(live).empty()) {
+        // A view or a prompt took the controls away: the thumb comes off them, and a later tap is the first touch.
+        for (Drag* drag : {&stick_, &look_}) {
+            if (drag->active) {
+                Lift(game, *drag);
+            }
+        }
+    }
     StartMove(game, live);
     if (backFromBackground_) {
         backFromBackground_ = false;
