@@ -28,6 +28,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/UIManager.h"
@@ -192,9 +195,17 @@ std::string Describe(TestGame& game) {
             shown += (shown.empty() ? "" : ", ") + root->name();
         }
     }
-    return fmt::format("scene {}, time scale {}, game time {:.1f} s, real time {:.1f} s, advertisement {}, shown: {}",
+    std::string view = "the player's own";
+    if (const Camera* main = Camera::main()) {
+        if (const CameraBrain* brain = main->gameObject().GetComponent<CameraBrain>();
+            brain && brain->activeVirtualCamera()) {
+            view = brain->activeVirtualCamera()->gameObject().name();
+        }
+    }
+    return fmt::format("scene {}, time scale {}, game time {:.1f} s, real time {:.1f} s, advertisement {}, view {}, "
+                       "shown: {}",
                        game.scenes().activeScene(), world.time.timeScale, world.time.time, world.time.unscaledTime,
-                       game.session().ads().showing() ? "up" : "none", shown.empty() ? "nothing" : shown);
+                       game.session().ads().showing() ? "up" : "none", view, shown.empty() ? "nothing" : shown);
 }
 
 std::string Report(uint64_t seed, int64_t frame, const std::string& fault, TestGame& game, const SoakPlayer& player) {
