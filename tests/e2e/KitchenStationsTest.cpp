@@ -230,5 +230,22 @@ TEST_F(KitchenStations, AnOrderReleasedMidStationClosesTheStation) {
     }
 }
 
+// The drink view shows the drink of the order in preparation, whichever chair the player last walked up to: a
+// view chosen by another chair's drink would hide the ordered cup, and the drink could never be made.
+TEST_F(KitchenStations, TheDrinkViewFollowsTheOrderInPreparation) {
+    ASSERT_TRUE(loaded);
+    const std::string tea = std::string(kDrinks) + "Drink_Tea";
+    Arm(2, 6);
+    Chair& other = *game.Get<Chair>("Dining/Table_01/Chair_01B");
+    ASSERT_TRUE(other.currentSeat);
+    other.currentSeat->CustomerDrink(4);
+    game.Get<GameManager>("Systems/GameManager")->aiCurrentSelectedChair = &other;
+    EnterDrinks();
+    EXPECT_EQ(LiveView(), "CM_Coffee");
+    Tap(tea + "/CupGroup/Cup");
+    Run(1.0);
+    EXPECT_EQ(game.Get<Drink>(tea)->currentStepNo, 1) << "the ordered cup is in view and takes the tap";
+}
+
 } // namespace
 } // namespace bistro::testing
