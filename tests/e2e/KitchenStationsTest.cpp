@@ -236,5 +236,43 @@ TEST_F(KitchenStations, APizzaClosedMidwayStartsAgainFromTheRollingPin) {
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
 
+// The customer stops waiting while a station view of the order is open: releasing the order closes the view too,
+// so the player is not left walking about under the station's camera with its work panel and recipe up.
+TEST_F(KitchenStations, AnOrderReleasedMidStationClosesTheStation) {
+    ASSERT_TRUE(loaded);
+    for (const bool cooking : {true, false}) {
+        SCOPED_TRACE(cooking ? "cooking" : "drinks");
+        Arm(4, 12);
+        cooking ? EnterCooking() : EnterDrinks();
+        ASSERT_NE(LiveView(), "");
+        ASSERT_TRUE(On("UI/CookingPanel"));
+        seat().OnFoodWaitRanOut();
+        Run(1.0);
+        EXPECT_FALSE(tracker().HaveOrder);
+        EXPECT_EQ(LiveView(), "");
+        EXPECT_FALSE(On("UI/CookingPanel"));
+        EXPECT_TRUE(On("UI/GameplayPanel/MovementUI"));
+        EXPECT_FALSE(On(std::string(kDrinks) + "Drink_Lemonade")) << "the order's recipes are put away";
+        Leave();
+    }
+}
+
+// The drink view shows the drink of the order in preparation, whichever chair the player last walked up to: a
+// view chosen by another chair's drink would hide the ordered cup, and the drink could never be made.
+TEST_F(KitchenStations, TheDrinkViewFollowsTheOrderInPreparation) {
+    ASSERT_TRUE(loaded);
+    const std::string tea = std::string(kDrinks) + "Drink_Tea";
+    Arm(2, 6);
+    Chair& other = *game.Get<Chair>("Dining/Table_01/Chair_01B");
+    ASSERT_TRUE(other.currentSeat);
+    other.currentSeat->CustomerDrink(4);
+    game.Get<GameManager>("Systems/GameManager")->aiCurrentSelectedChair = &other;
+    EnterDrinks();
+    EXPECT_EQ(LiveView(), "CM_Coffee");
+    Tap(tea + "/CupGroup/Cup");
+    Run(1.0);
+    EXPECT_EQ(game.Get<Drink>(tea)->currentStepNo, 1) << "the ordered cup is in view and takes the tap";
+}
+
 } // namespace
 } // namespace bistro::testing

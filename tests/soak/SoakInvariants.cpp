@@ -20,6 +20,7 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
+#include "tests/soak/LiveTools.h"
 #include "tests/soak/LiveWidgets.h"
 #include "tests/support/TestGame.h"
 
@@ -83,7 +84,10 @@ bool StationViewUp(World& world, const GameObject* menuCamera) {
 
 SoakInvariants::SoakInvariants(bool checkArea) : checkArea_(checkArea) {}
 
-void SoakInvariants::NewRun() { lastTappable_ = 0.0; }
+void SoakInvariants::NewRun() {
+    lastTappable_ = 0.0;
+    hadOrder_ = false;
+}
 
 std::string SoakInvariants::Check(TestGame& game) {
     ++checks_;
@@ -135,7 +139,8 @@ std::string SoakInvariants::CheckControls(TestGame& game) const {
 std::string SoakInvariants::CheckTappable(TestGame& game) {
     World& world = game.world();
     const double now = world.time.unscaledTime;
-    if (game.session().ads().showing() || !LiveWidgets::Find(world).empty()) {
+    // The 3D tools are the costlier search, and only matter when no widget is up (a station view).
+    if (game.session().ads().showing() || !LiveWidgets::Find(world).empty() || !LiveTools::Find(world).empty()) {
         lastTappable_ = now;
         return {};
     }
@@ -174,10 +179,25 @@ std::string SoakInvariants::CheckFinite(World& world) const {
     return {};
 }
 
-std::string SoakInvariants::CheckService() const {
+std::string SoakInvariants::CheckService() {
     const GameManager* hub = GameManager::instance();
     const PrepareOrder* order = hub ? hub->prepareOrderScript.Get() : nullptr;
-    if (!order || !order->HaveOrder) {
+    const bool inService = order && order->HaveOrder;
+    const UIManager* ui = UIManager::instance();
+    const bool view = ui && Up(ui->cookingPanel);
+    if (view && !hadView_) {
+        ++milestones_["station views opened"];
+    }
+    hadView_ = view;
+    if (inService != hadOrder_) {
+        ++milestones_[inService ? "orders taken" : "orders released"];
+        hadOrder_ = inService;
+    }
+    if (!inService) {
+        // The work panel belongs to a station view of the order in service.
+        if (view) {
+            return "a station's work panel is up with no order in service";
+        }
         return {};
     }
     const Seat* seat = order->currentPreparingOrderSeat.Get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace bistro {
@@ -29,18 +30,23 @@ public:
     std::string Check(TestGame& game);
     /// A new run of the program starts (its clocks start again).
     void NewRun();
+    /// How often the service got somewhere: "orders taken", "orders released", "station views opened".
+    const std::map<std::string, int64_t>& Milestones() const { return milestones_; }
 
 private:
     std::string CheckTimeScale(World& world) const;
     std::string CheckControls(TestGame& game) const;
     std::string CheckTappable(TestGame& game);
     std::string CheckFinite(World& world) const;
-    std::string CheckService() const;
+    std::string CheckService();
     std::string CheckArea(World& world) const;
 
     bool checkArea_;
     double lastTappable_ = 0.0;
     int64_t checks_ = 0;
+    bool hadOrder_ = false;
+    bool hadView_ = false;
+    std::map<std::string, int64_t> milestones_;
 };
 
 } // namespace bistro::testing

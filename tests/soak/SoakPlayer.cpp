@@ -1,6 +1,7 @@
 #include "tests/soak/SoakPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "game/Scripts/Chair.h"
+#include "game/Scripts/GameManager.h"
+#include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/Seat.h"
+#include "game/Scripts/Triggers/Cleaning.h"
+#include "tests/soak/LiveTools.h"
 #include "tests/soak/LiveWidgets.h"
 #include "tests/support/TestGame.h"
 #include "tests/support/UiDriver.h"
@@ -31,6 +38,17 @@ constexpr int kSliderFinger = 13;
 constexpr size_t kHistory = 40;
 constexpr float kScreenW = 1280.0f;
 constexpr float kScreenH = 720.0f;
+// A walk ends this close to its goal (metres, along the floor), and steps around furniture after this many frames
+// without coming closer.
+constexpr float kArrived = 0.4f;
+constexpr int kStuckFrames = 120;
+// The stick's deflection while walking and the look drag's turn per frame, in pixels.
+constexpr float kWalkDeflection = 110.0f;
+constexpr float kMostTurn = 12.0f;
+// The view turns toward the goal only when it is off by more than this (degrees).
+constexpr float kFacing = 8.0f;
+// A walk-owned drag lasts until the walk lifts it.
+constexpr int kHeldByWalk = 1 << 30;
 
 std::string Point(Vec2 p) { return fmt::format("({:.0f}, {:.0f})", p.x, p.y); }
 
@@ -69,6 +87,7 @@ std::vector<std::string> SoakPlayer::History() const { return {history_.begin(),
 
 void SoakPlayer::Forget() {
     stick_ = look_ = button_ = slider_ = Drag{};
+    walk_ = Walk{};
     backKeyHeld_ = false;
 }
 
@@ -108,6 +127,17 @@ double SoakPlayer::Play(TestGame& game, int64_t frame) {
 
     const std::vector<LiveWidget> live = LiveWidgets::Find(world);
     ++counts_[OfType<Joystick>(live).empty() ? "frames in menus" : "frames playing"];
+    if (walk_.active) {
+        ContinueWalk(game, live);
+    }
+    if (OfType<Joystick>(live).empty()) {
+        // A view or a prompt took the controls away: the thumb comes off them, and a later tap is the first touch.
+        for (Drag* drag : {&stick_, &look_}) {
+            if (drag->active) {
+                Lift(game, *drag);
+            }
+        }
+    }
     StartMove(game, live);
     if (backFromBackground_) {
         backFromBackground_ = false;
@@ -159,6 +189,16 @@ void SoakPlayer::StartMove(TestGame& game, const std::vector<LiveWidget>& live) 
                  Vec2{static_cast<float>(Uniform(-60.0, 60.0)), static_cast<float>(Uniform(-5.0, 5.0))}, 1 + Below(12)};
         fingers.Down(slider_.finger, slider_.at);
         Record("slider", "drag slider " + LiveWidgets::PathOf(*target.object));
+    } else if (take(movementShown ? 0.003 : 0.015)) {
+        const std::vector<LiveTool> tools = LiveTools::Find(world);
+        if (tools.empty()) {
+            return;
+        }
+        const LiveTool& target = tools[static_cast<size_t>(Below(static_cast<int>(tools.size())))];
+        Record("tool", "tap the tool " + LiveWidgets::PathOf(*target.object) + " at " + Point(target.point));
+        TapScreen(world, target.point);
+    } else if (take(movementShown && !walk_.active ? 0.004 : 0.0)) {
+        StartWalk(game);
     } else if (take(0.012)) {
         const Vec2 p{static_cast<float>(Uniform(0.0, kScreenW)), static_cast<float>(Uniform(0.0, kScreenH))};
         Record("tap", "tap " + Point(p));
@@ -220,6 +260,7 @@ void SoakPlayer::StartMove(TestGame& game, const std::vector<LiveWidget>& live) 
                 drag->active = false;
             }
         }
+        walk_.active = false;
         Record("background", "background and back");
         world.ApplicationPause(true);
         world.ApplicationPause(false);
@@ -238,6 +279,165 @@ void SoakPlayer::StartMove(TestGame& game, const std::vector<LiveWidget>& live) 
             ad->Close(rewarded);
         }
     }
+}
+
+std::string SoakPlayer::NextPlace() {
+    const GameManager* hub = GameManager::instance();
+    const PrepareOrder* order = hub ? hub->prepareOrderScript.Get() : nullptr;
+    if (const Chair* chair = hub ? hub->aiCurrentSelectedChair.Get() : nullptr;
+        chair && chair->IsCleaning && !chair->IsCleaned) {
+        return "the sink";
+    }
+    if (!order || !order->HaveOrder) {
+        return Chance(0.5) ? "the utensils" : "the seat";
+    }
+    if (!order->IsDrinkReady && (order->IsFoodReady || Chance(0.5))) {
+        return "the drink station";
+    }
+    if (!order->IsFoodReady) {
+        return "the cooking station";
+    }
+    const Seat* seat = order->currentPreparingOrderSeat.Get();
+    return seat ? "the seat " + LiveWidgets::PathOf(seat->gameObject()) : "the seat";
+}
+
+bool SoakPlayer::StartWalk(TestGame& game) {
+    const GameManager* hub = GameManager::instance();
+    if (!hub || !hub->playerLocation) {
+        return false;
+    }
+    std::vector<std::pair<Transform*, std::string>> goals;
+    auto add = [&goals](GameObject* object, const std::string& name) {
+        if (object && object->activeInHierarchy()) {
+            goals.emplace_back(&object->transform(), name);
+        }
+    };
+    for (const GameObject* root : game.world().Roots()) {
+        // A seat's zone is on while its customer sits there.
+        for (Seat* seat : root->GetComponentsInChildren<Seat>()) {
+            add(&seat->gameObject(), "the seat " + LiveWidgets::PathOf(seat->gameObject()));
+        }
+        for (Chair* chair : root->GetComponentsInChildren<Chair>()) {
+            add(chair->dirtyUtensil.Get(), "the utensils of " + LiveWidgets::PathOf(chair->gameObject()));
+        }
+    }
+    add(hub->cookTrigger.Get(), "the cooking station");
+    add(hub->drinkTrigger.Get(), "the drink station");
+    add(hub->cleanTrigger.Get(), "the clean zone");
+    if (const Cleaning* sink = hub->cleaningTrigger.Get()) {
+        add(&sink->gameObject(), "the sink");
+    }
+    if (goals.empty()) {
+        return false;
+    }
+    // Most walks go where the service needs the player next, so that random play gets through whole orders.
+    size_t pick = static_cast<size_t>(Below(static_cast<int>(goals.size())));
+    if (const std::string next = NextPlace(); !next.empty() && Chance(0.7)) {
+        for (size_t i = 0; i < goals.size(); ++i) {
+            if (goals[i].second.find(next) != std::string::npos) {
+                pick = i;
+            }
+        }
+    }
+    const auto& [goal, name] = goals[pick];
+    walk_ = Walk{};
+    walk_.active = true;
+    walk_.goal = Ref<Transform>(goal);
+    walk_.name = name;
+    walk_.framesLeft = 600 + Below(1800);
+    walk_.closest = 1e9f;
+    Record("walk", "walk to " + name);
+    return true;
+}
+
+void SoakPlayer::EndWalk(TestGame& game, const char* why) {
+    walk_.active = false;
+    for (Drag* drag : {&stick_, &look_}) {
+        if (drag->active && drag->framesLeft > kHeldByWalk / 2) {
+            Lift(game, *drag);
+        }
+    }
+    ++counts_[std::string("walk ") + why];
+    Record(fmt::format("the walk to {} ends: {}", walk_.name, why));
+}
+
+void SoakPlayer::ContinueWalk(TestGame& game, const std::vector<LiveWidget>& live) {
+    World& world = game.world();
+    ScriptedInput& fingers = world.System<ScriptedInput>();
+    const GameManager* hub = GameManager::instance();
+    const Transform* body = hub ? hub->playerLocation.Get() : nullptr;
+    const Transform* goal = walk_.goal.Get();
+    const std::vector<LiveWidget> sticks = OfType<Joystick>(live);
+    if (!body || !goal || !goal->gameObject().activeInHierarchy()) {
+        EndWalk(game, "the goal is gone");
+        return;
+    }
+    if (sticks.empty()) {
+        // A prompt or a view came up: the walk got somewhere.
+        EndWalk(game, "the controls are hidden");
+        return;
+    }
+    Vec3 way = goal->position() - body->position();
+    way.y = 0.0f;
+    const float distance = way.Length();
+    if (distance < kArrived) {
+        EndWalk(game, "arrived");
+        return;
+    }
+    if (--walk_.framesLeft <= 0) {
+        EndWalk(game, "gave up");
+        return;
+    }
+    if (distance < walk_.closest - 0.1f) {
+        walk_.closest = distance;
+        walk_.sinceCloser = 0;
+    } else if (++walk_.sinceCloser > kStuckFrames && walk_.detour == 0) {
+        walk_.detour = 30 + Below(90);
+        walk_.detourSide = Chance(0.5) ? 1.0f : -1.0f;
+        walk_.sinceCloser = 0;
+        walk_.closest = distance;
+        Record("detour", "step around what blocks the walk");
+    }
+    const Vec3 local = body->rotation().Inverse() * way;
+    Vec2 heading = Vec2{local.x, local.z}.Normalized();
+    if (walk_.detour > 0) {
+        --walk_.detour;
+        heading = (heading * 0.3f + Vec2{heading.y, -heading.x} * walk_.detourSide).Normalized();
+    }
+    const Vec2 centre = sticks.front().centre;
+    if (!stick_.active) {
+        stick_ = Drag{true, kStickFinger, centre, Vec2{}, kHeldByWalk, 0.0f};
+        fingers.Down(stick_.finger, centre);
+    }
+    if (stick_.framesLeft > kHeldByWalk / 2) {
+        stick_.at = centre + heading * kWalkDeflection;
+        fingers.Move(stick_.finger, stick_.at);
+    }
+
+    // Turn the view toward the goal, so that what waits there comes into sight.
+    const float error = std::atan2(local.x, local.z) * 57.29578f;
+    const bool walkLooks = look_.active && look_.framesLeft > kHeldByWalk / 2;
+    if (std::abs(error) <= kFacing || (look_.active && !walkLooks)) {
+        if (walkLooks) {
+            Lift(game, look_);
+        }
+        return;
+    }
+    if (walkLooks && (look_.at.x < kScreenW * 0.55f || look_.at.x > kScreenW - 20.0f)) {
+        Lift(game, look_);
+        return;
+    }
+    if (!look_.active) {
+        const Vec2 p{kScreenW * 0.78f, kScreenH * 0.45f};
+        if (!dynamic_cast<LookPad*>(world.System<UiSystem>().HitTest(p).handler)) {
+            return;
+        }
+        look_ = Drag{true, kLookFinger, p, Vec2{}, kHeldByWalk, 0.0f};
+        fingers.Down(look_.finger, p);
+        return;
+    }
+    look_.at.x += std::clamp(error * 0.5f, -kMostTurn, kMostTurn);
+    fingers.Move(look_.finger, look_.at);
 }
 
 double SoakPlayer::NextDelta() {

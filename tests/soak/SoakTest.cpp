@@ -7,6 +7,7 @@
 //
 // A failure prints the seed, the frame, what broke and the player's last moves; the same seed with as many frames
 // plays the same game again up to that frame.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,8 +29,14 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/Scripts/Chair.h"
 #include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
+#include "game/Scripts/PrepareOrder.h"
+#include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
 #include "tests/soak/SoakInvariants.h"
 #include "tests/soak/SoakPlayer.h"
@@ -192,9 +199,17 @@ std::string Describe(TestGame& game) {
             shown += (shown.empty() ? "" : ", ") + root->name();
         }
     }
-    return fmt::format("scene {}, time scale {}, game time {:.1f} s, real time {:.1f} s, advertisement {}, shown: {}",
+    std::string view = "the player's own";
+    if (const Camera* main = Camera::main()) {
+        if (const CameraBrain* brain = main->gameObject().GetComponent<CameraBrain>();
+            brain && brain->activeVirtualCamera()) {
+            view = brain->activeVirtualCamera()->gameObject().name();
+        }
+    }
+    return fmt::format("scene {}, time scale {}, game time {:.1f} s, real time {:.1f} s, advertisement {}, view {}, "
+                       "shown: {}",
                        game.scenes().activeScene(), world.time.timeScale, world.time.time, world.time.unscaledTime,
-                       game.session().ads().showing() ? "up" : "none", shown.empty() ? "nothing" : shown);
+                       game.session().ads().showing() ? "up" : "none", view, shown.empty() ? "nothing" : shown);
 }
 
 std::string Report(uint64_t seed, int64_t frame, const std::string& fault, TestGame& game, const SoakPlayer& player) {
@@ -263,6 +278,9 @@ Outcome Play(uint64_t seed, int64_t frames, bool checkArea) {
     outcome.history = player.History();
     outcome.fingerprint = Fingerprint(game);
     outcome.counts = player.Counts();
+    for (const auto& [what, count] : invariants.Milestones()) {
+        outcome.counts["(" + what + ")"] = count;
+    }
     for (const std::string& line : game.logs().Texts(LogLevel::Warning)) {
         ++outcome.warnings[line];
     }
@@ -306,6 +324,42 @@ TEST(Soak, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(first.history, second.history);
     EXPECT_EQ(first.fingerprint, second.fingerprint);
     EXPECT_FALSE(first.history.empty());
+}
+
+// The service checks are worth their frames only if they see an order that was not released with its customer.
+TEST(Soak, TheServiceChecksSeeAnOrderLeftBehind) {
+    Log::SetConsole(false);
+    TestGame game;
+    Data::FirstTimePlayCutscene(1);
+    Launch(game, 1);
+    for (int frame = 0; frame < 3000 && !(GameManager::instance() && UIManager::instance()); ++frame) {
+        game.Step(1.0 / 60.0);
+    }
+    GameManager* hub = GameManager::instance();
+    ASSERT_TRUE(hub && hub->prepareOrderScript && UIManager::instance());
+    PrepareOrder& tracker = *hub->prepareOrderScript;
+    Seat* seat = nullptr;
+    for (const GameObject* root : game.world().Roots()) {
+        for (Seat* s : root->GetComponentsInChildren<Seat>(true)) {
+            if (!seat && s->parentChairOfSeat && !s->parentChairOfSeat->aiCharacterClone) {
+                seat = s;
+            }
+        }
+    }
+    ASSERT_NE(seat, nullptr) << "a seat whose chair has no customer";
+    SoakInvariants invariants(false);
+    EXPECT_EQ(invariants.Check(game), "");
+
+    tracker.HaveOrder = true;
+    tracker.currentPreparingOrderSeat = nullptr;
+    EXPECT_EQ(invariants.Check(game), "an order is in service without its seat");
+    tracker.currentPreparingOrderSeat = Ref<Seat>(seat);
+    EXPECT_THAT(invariants.Check(game), ::testing::HasSubstr("in service without its customer"));
+    tracker.HaveOrder = false;
+    tracker.currentPreparingOrderSeat = nullptr;
+    UIManager::instance()->cookingPanel->SetActive(true);
+    EXPECT_EQ(invariants.Check(game), "a station's work panel is up with no order in service");
+    Log::SetConsole(true);
 }
 
 } // namespace

@@ -33,12 +33,14 @@ void Pour::Reflect(Reflector<Pour>& r) {
 
 int Pour::OrderedDrink() const {
     const GameManager* gm = GameManager::instance();
-    const Chair* chair = gm != nullptr ? gm->aiCurrentSelectedChair.Get() : nullptr;
-    const Seat* seat = chair != nullptr ? chair->currentSeat.Get() : nullptr;
-    if (seat == nullptr && gm != nullptr && gm->prepareOrderScript) {
-        // No chair is selected outside the service's own order of things; the order in preparation still names
-        // the drink, and that is the one the station must show.
-        seat = gm->prepareOrderScript->currentPreparingOrderSeat.Get();
+    // The station shows the recipes of the order in preparation, so its drink picks the view: the chair selected
+    // last may be another one (the player walked up to another customer), whose drink would point the view away
+    // from the ordered cup.
+    const Seat* seat =
+        gm != nullptr && gm->prepareOrderScript ? gm->prepareOrderScript->currentPreparingOrderSeat.Get() : nullptr;
+    if (seat == nullptr) {
+        const Chair* chair = gm != nullptr ? gm->aiCurrentSelectedChair.Get() : nullptr;
+        seat = chair != nullptr ? chair->currentSeat.Get() : nullptr;
     }
     return seat != nullptr ? seat->CustomerDrink() : -1;
 }

@@ -38,7 +38,7 @@ public:
     static void Reflect(Reflector<Pour>& r);
 
 private:
-    /// The drink id of the order being served: the selected chair's seat, else the tracker's seat; -1 with neither.
+    /// The drink id of the order in preparation (its seat), else the selected chair's seat's; -1 with neither.
     int OrderedDrink() const;
 };
 
