@@ -5,26 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "HeadlessGameplay.h"
 #include "engine/app/FrameStats.h"
-#include "engine/app/GameSession.h"
-#include "engine/app/RunApp.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/SceneManager.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/ui/Button.h"
-#include "game/GameTypes.h"
 #include "game/Scripts/AIController.h"
 #include "game/Scripts/Chair.h"
 
@@ -32,68 +20,21 @@ namespace bistro {
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = bench::HeadlessGameplay::kFrame;
 /// The nearest chairs are some 10 m from the street, 7 s at walking pace: the timed frames stay inside that walk.
 constexpr int kTimedFrames = 400;
 const char* const kChairs[] = {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B", "Dining/Table_02/Chair_02A",
                                "Dining/Table_02/Chair_02B", "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B",
                                "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
 
-/// A fresh data folder for one run, removed afterwards, so the bench never reads or writes a player's progress.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bistro-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void BM_GameplayFrameWithEightCustomersWalking(benchmark::State& state) {
-    RegisterGameTypes();
-    ScratchDir data;
-    if (data.path().empty()) {
-        state.SkipWithError("cannot make a temporary data folder");
-        return;
-    }
     // A returning player at level 3: all four tables are out, and each of the eight chairs brings a customer.
-    std::ofstream(data.path() / "progress.json") << R"({"ints": {"FirstTimePlayCutscene": 1, "PlayerLevel": 3}})";
-    ProjectSettings settings;
-    std::string error;
-    if (!ProjectSettings::Load(DefaultAssetsDir(), settings, error)) {
-        state.SkipWithError(("project settings: " + error).c_str());
+    bench::HeadlessGameplay game;
+    if (!game.Begin(state, R"({"ints": {"FirstTimePlayCutscene": 1, "PlayerLevel": 3}})",
+                    bench::HeadlessGameplay::Start::Direct)) {
         return;
     }
-    Random::InitState(7);
-    Screen::SetSize(1280, 720);
-    auto session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data.path() / "progress.json");
-    if (!session->scenes().LoadNow("Gameplay")) {
-        state.SkipWithError("the Gameplay scene did not load");
-        return;
-    }
-    World& world = session->world();
-    world.Frame(kFrame);
-    GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
-    Button* button = play != nullptr ? play->GetComponent<Button>() : nullptr;
-    if (button == nullptr) {
-        state.SkipWithError("the Gameplay scene has no UI/MainMenuPanel/PlayButton");
-        return;
-    }
-    button->onClick.Invoke();
-    world.Frame(kFrame);
+    World& world = game.world();
 
     std::vector<Ref<AIController>> customers;
     for (const char* path : kChairs) {
@@ -140,7 +81,6 @@ void BM_GameplayFrameWithEightCustomersWalking(benchmark::State& state) {
     state.counters["p99_share_pct"] = 100.0 * stats.Percentile(0.99) / kBudgetMs;
     state.counters["all_walking_frames"] = walkingFrames;
     state.counters["arrived"] = arrived;
-    session.reset();
 }
 // One walk in: the frames are those of eight customers under way (a later iteration would time seated ones).
 BENCHMARK(BM_GameplayFrameWithEightCustomersWalking)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);

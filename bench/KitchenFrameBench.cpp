@@ -6,31 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <system_error>
+#include <cstdint>
 
-#include <unistd.h>
-
-#include "engine/app/EngineModules.h"
+#include "HeadlessGameplay.h"
 #include "engine/app/FrameStats.h"
-#include "engine/app/GameSession.h"
-#include "engine/app/RunApp.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/SceneManager.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
-#include "game/GameTypes.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/Food/Pizza.h"
 #include "game/Scripts/GameManager.h"
@@ -42,74 +27,24 @@ namespace bistro {
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
-constexpr double kFrame = 1.0 / 60.0;
-
-/// A fresh temporary folder for the run's progress file, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::error_code ec;
-        path_ = std::filesystem::temp_directory_path(ec) / ("bistro-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path_, ec);
-        if (ec) {
-            path_.clear();
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ec);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+constexpr double kFrame = bench::HeadlessGameplay::kFrame;
 
 void BM_GameplayFrameWithThePizzaStationOpen(benchmark::State& state) {
-    RegisterEngineModules();
-    RegisterGameTypes();
-    ScratchDir data;
-    if (data.path().empty()) {
-        state.SkipWithError("cannot make a temporary data folder");
+    bench::HeadlessGameplay game;
+    if (!game.Begin(state, R"({"ints": {"FirstTimePlayCutscene": 1}})",
+                    bench::HeadlessGameplay::Start::ThroughSplash)) {
         return;
     }
-    std::ofstream(data.path() / "progress.json") << R"({"ints": {"FirstTimePlayCutscene": 1}})";
-    ProjectSettings settings;
-    std::string error;
-    if (!ProjectSettings::Load(DefaultAssetsDir(), settings, error)) {
-        state.SkipWithError(("project settings: " + error).c_str());
-        return;
-    }
-    Random::InitState(7);
-    Screen::SetSize(1280, 720);
-    auto session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data.path() / "progress.json");
-    if (!session->scenes().LoadFirstScene()) {
-        state.SkipWithError("the first scene did not load");
-        return;
-    }
-    World& world = session->world();
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            world.Frame(kFrame);
-        }
-    };
-    frames(240); // past the 3 s splash
-    GameObject* play = world.Find("UI/MainMenuPanel/PlayButton");
+    World& world = game.world();
     GameObject* player = world.Find("Player");
     GameObject* seatObject = world.Find("Dining/Table_01/Chair_01A/Seat_01");
     GameObject* trackerObject = world.Find("Systems/OrderTracker");
     GameObject* pizzaObject = world.Find("Kitchen/CookStation/Recipes/Pizza_Recipe");
     GameObject* blocker = world.Find("Kitchen/CookStation/Recipes/Pizza_Recipe/Step0/OliveBowlBlocker");
-    if (!play || !player || !seatObject || !trackerObject || !pizzaObject || !blocker) {
+    if (!player || !seatObject || !trackerObject || !pizzaObject || !blocker) {
         state.SkipWithError("the Gameplay scene lacks the objects this benchmark drives");
         return;
     }
-    play->GetComponent<Button>()->onClick.Invoke();
-    frames(60);
 
     // A pizza and an orange juice ordered at table 1, as taking the order arms the tracker; the player walks up.
     Seat& seat = *seatObject->GetComponent<Seat>();
@@ -122,7 +57,7 @@ void BM_GameplayFrameWithThePizzaStationOpen(benchmark::State& state) {
         world.Find("Dining/Table_01/Chair_01A")->GetComponent<Chair>();
     player->transform().SetPosition({-33.6f, 4.24f, 15.0f});
     player->GetComponent<Rigidbody>()->SetVelocity(Vec3::Zero());
-    frames(30);
+    game.Frames(30);
     if (!pizzaObject->activeInHierarchy() || Camera::main() == nullptr) {
         state.SkipWithError("the cooking view did not open");
         return;
@@ -160,7 +95,6 @@ void BM_GameplayFrameWithThePizzaStationOpen(benchmark::State& state) {
     state.counters["p99_ms"] = stats.Percentile(0.99);
     state.counters["p50_share_pct"] = 100.0 * stats.Percentile(0.50) / kBudgetMs;
     state.counters["p99_share_pct"] = 100.0 * stats.Percentile(0.99) / kBudgetMs;
-    session.reset();
 }
 BENCHMARK(BM_GameplayFrameWithThePizzaStationOpen)->Iterations(2000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "game/Scripts/GameManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
@@ -207,12 +208,19 @@ Chair* GameManager::SelectedChair(Ref<GameObject> UIManager::*panel, const char*
     return nullptr;
 }
 
-void GameManager::TakeCurrentSeatOrder() {
-    Seat* seat = SelectedSeat(&UIManager::orderTakingData, "TakeCurrentSeatOrder");
-    if (seat == nullptr) {
-        return;
+template <typename Step>
+void GameManager::WithSelectedSeat(Ref<GameObject> UIManager::*panel, const char* handler, Step step) {
+    if (Seat* seat = SelectedSeat(panel, handler)) {
+        std::invoke(step, *seat);
+        PlayButtonSound();
     }
-    if (seat->OnTakingOrder()) {
+}
+
+void GameManager::TakeCurrentSeatOrder() {
+    WithSelectedSeat(&UIManager::orderTakingData, "TakeCurrentSeatOrder", [this](Seat& seat) {
+        if (!seat.OnTakingOrder()) {
+            return;
+        }
         Switch(*this, drinkTrigger, true);
         Switch(*this, cookTrigger, true);
         if (UIManager* ui = UIManager::instance()) {
@@ -222,65 +230,55 @@ void GameManager::TakeCurrentSeatOrder() {
             Switch(*ui, ui->pauseButton, false);
             Switch(*ui, ui->notificationObject, false);
         }
-    }
-    PlayButtonSound();
+    });
 }
 
 void GameManager::PreparingOkayOfCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::orderPreparingData, "PreparingOkayOfCurrentSeatOrder")) {
-        seat->OnPreparingOkay();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::orderPreparingData, "PreparingOkayOfCurrentSeatOrder", &Seat::OnPreparingOkay);
 }
 
 void GameManager::ServeCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::orderTakingData, "ServeCurrentSeatOrder")) {
-        seat->OnServingOrder();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::orderTakingData, "ServeCurrentSeatOrder", &Seat::OnServingOrder);
 }
 
 void GameManager::ServeWrongCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::wrongOrderData, "ServeWrongCurrentSeatOrder")) {
-        seat->OnServingWrongOrderOkay();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::wrongOrderData, "ServeWrongCurrentSeatOrder", &Seat::OnServingWrongOrderOkay);
 }
 
 void GameManager::WaitForTurnCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::waitForYourTurnData, "WaitForTurnCurrentSeatOrder")) {
-        seat->OnWaitForTurnOkay();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::waitForYourTurnData, "WaitForTurnCurrentSeatOrder", &Seat::OnWaitForTurnOkay);
 }
 
 void GameManager::CleanTheTableOfCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::cleanDishesData, "CleanTheTableOfCurrentSeatOrder")) {
-        seat->OnStartCleaningButton();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::cleanDishesData, "CleanTheTableOfCurrentSeatOrder", &Seat::OnStartCleaningButton);
 }
 
 void GameManager::UserCleaningTheTableOfCurrentSeatOrder() {
-    if (Seat* seat = SelectedSeat(&UIManager::userCleaningDishesData, "UserCleaningTheTableOfCurrentSeatOrder")) {
-        seat->OnUserCleaningOkay();
-        PlayButtonSound();
-    }
+    WithSelectedSeat(&UIManager::userCleaningDishesData, "UserCleaningTheTableOfCurrentSeatOrder",
+                     &Seat::OnUserCleaningOkay);
 }
 
 void GameManager::CollectUtensilOkay() {
-    Seat* seat = SelectedSeat(&UIManager::collectUtensilData, "CollectUtensilOkay");
-    if (seat == nullptr) {
-        return;
-    }
-    if (UIManager* ui = UIManager::instance()) {
+    WithSelectedSeat(&UIManager::collectUtensilData, "CollectUtensilOkay", [this](Seat& seat) {
+        if (UIManager* ui = UIManager::instance()) {
+            ui->PlayTheFadeEffectAnim();
+        }
+        if (Present(*this, lookScript)) {
+            lookScript->ResetPlayerPosition();
+        }
+        seat.OnUserCollectUtensilOkay();
+    });
+}
+
+UIManager* GameManager::ClosePanel(Ref<GameObject> UIManager::*panel) {
+    UIManager* ui = UIManager::instance();
+    if (ui != nullptr) {
         ui->PlayTheFadeEffectAnim();
+        ui->EnableDOF(false);
+        Switch(*ui, ui->*panel, false);
+        Switch(*ui, ui->movementUI, true);
     }
-    if (Present(*this, lookScript)) {
-        lookScript->ResetPlayerPosition();
-    }
-    seat->OnUserCollectUtensilOkay();
-    PlayButtonSound();
+    return ui;
 }
 
 void GameManager::CleaningDoneOkay() {
@@ -288,13 +286,7 @@ void GameManager::CleaningDoneOkay() {
     if (chair == nullptr) {
         return;
     }
-    UIManager* ui = UIManager::instance();
-    if (ui != nullptr) {
-        ui->PlayTheFadeEffectAnim();
-        ui->EnableDOF(false);
-        Switch(*ui, ui->cleaningDonePanel, false);
-        Switch(*ui, ui->movementUI, true);
-    }
+    UIManager* ui = ClosePanel(&UIManager::cleaningDonePanel);
     // The seat's after-meal sequence waits for this to let its customer go.
     chair->IsCleaned = true;
     Cleaning* sink = Present(*this, cleaningTrigger) ? cleaningTrigger.Get() : nullptr;
@@ -328,13 +320,9 @@ void GameManager::CustomerReviewCollectOkay() {
     if (chair == nullptr) {
         return;
     }
-    UIManager* ui = UIManager::instance();
+    UIManager* ui = ClosePanel(&UIManager::customerReviewPanel);
     if (ui != nullptr) {
-        ui->PlayTheFadeEffectAnim();
-        ui->EnableDOF(false);
-        Switch(*ui, ui->customerReviewPanel, false);
         Switch(*ui, ui->reticle, true);
-        Switch(*ui, ui->movementUI, true);
     }
     PlayerInitLocation();
     chair->InitNewCustomer();

@@ -131,6 +131,11 @@ private:
     /// The selected chair; without one, closes the panel `panel`, shows the movement controls, warns naming
     /// `handler`, and returns null.
     Chair* SelectedChair(Ref<GameObject> UIManager::*panel, const char* handler);
+    /// Closes a chair panel: the fade, the depth of field off, `panel` off, the movement controls on; returns the
+    /// interface (null without one).
+    UIManager* ClosePanel(Ref<GameObject> UIManager::*panel);
+    /// Runs `step` on the selected seat, then plays the button sound; without a seat, only as SelectedSeat.
+    template <typename Step> void WithSelectedSeat(Ref<GameObject> UIManager::*panel, const char* handler, Step step);
 
     static inline Ref<GameManager> instance_;
 };

@@ -27,8 +27,8 @@
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TestGame.h"
-#include "tests/support/UiDriver.h"
 
 namespace bistro::testing {
 namespace {
@@ -58,15 +58,8 @@ class CustomersInGameplay : public ::testing::Test {
 protected:
     /// The restaurant at saved level `level`, Play pressed; `beforeStart` runs after the load, before any start step.
     void Play(int level, const std::function<void()>& beforeStart = {}) {
-        Data::FirstTimePlayCutscene(1);
         Data::PlayerLevel(level);
-        ASSERT_TRUE(game.LoadScene("Gameplay"));
-        if (beforeStart) {
-            beforeStart();
-        }
-        game.Step(kDt);
-        ASSERT_TRUE(PressWidget(game.world(), "UI/MainMenuPanel/PlayButton"));
-        game.Step(kDt);
+        ASSERT_TRUE(StartGameplay(game, kDt, beforeStart));
     }
 
     Chair& ChairAt(const std::string& path) { return *game.Get<Chair>(path); }
@@ -137,6 +130,19 @@ protected:
             each);
         EXPECT_TRUE(all) << "not every customer reached its chair within " << seconds << " s";
         EXPECT_LT(worstOverlap, 0.05f) << "two walking customers overlapped";
+    }
+
+    /// Play(0), then the customer of `chair` walked to its seat as WalkToChairs checks it; an empty watch (and a
+    /// failed test) when the chair has no customer.
+    Watch SeatedCustomer(const std::string& chair) {
+        Play(0);
+        std::vector<Watch> watches = WatchChairs({chair});
+        EXPECT_EQ(watches.size(), 1u);
+        if (watches.size() != 1u) {
+            return {};
+        }
+        WalkToChairs(watches, 30.0);
+        return watches[0];
     }
 
     std::vector<Watch> WatchChairs(const std::vector<std::string>& chairs) {
@@ -235,11 +241,7 @@ TEST_F(CustomersInGameplay, AtLevelThreeAllEightCustomersReachTheirChairsWithout
 // With no order taken the order bar turns red at 0.7; full, it stands the customer up, switches its seat off and
 // sends it to the exit, where it is destroyed; its chair stays empty.
 TEST_F(CustomersInGameplay, AnOrderBarThatRunsFullSendsTheCustomerOutAndLeavesTheChairEmpty) {
-    Play(0);
-    std::vector<Watch> watches = WatchChairs({kChairs[0]});
-    ASSERT_EQ(watches.size(), 1u);
-    WalkToChairs(watches, 30.0);
-    Watch& w = watches[0];
+    Watch w = SeatedCustomer(kChairs[0]);
     ASSERT_TRUE(w.customer);
     AIController& c = *w.customer;
     Image& fill = *c.orderWaitingBarFill;
@@ -287,11 +289,7 @@ TEST_F(CustomersInGameplay, TakingTheOrderSwitchesToTheFoodBarWhichSendsTheCusto
     for (const Case& k : {Case{0.3f, true}, Case{0.75f, false}}) {
         SCOPED_TRACE(k.takeAt);
         game.NewRun();
-        Play(0);
-        std::vector<Watch> watches = WatchChairs({kChairs[1]});
-        ASSERT_EQ(watches.size(), 1u);
-        WalkToChairs(watches, 30.0);
-        Watch& w = watches[0];
+        Watch w = SeatedCustomer(kChairs[1]);
         ASSERT_TRUE(w.customer);
         AIController& c = *w.customer;
         Image& order = *c.orderWaitingBarFill;

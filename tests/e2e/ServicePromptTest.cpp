@@ -65,6 +65,14 @@ protected:
         ASSERT_TRUE(WalkInto(n));
         ASSERT_TRUE(Press("TakeOrderPanel/OrderTakingData/ServeOrderButton"));
     }
+    /// TakeOrderAt(n), then ServeAt(n); false once a step has failed the test.
+    bool TakeAndServeAt(int n) {
+        TakeOrderAt(n);
+        if (!HasFatalFailure()) {
+            ServeAt(n);
+        }
+        return !HasFatalFailure();
+    }
 };
 
 // Each row sets the service's state by hand, walks the body into seat 1's zone and reads the prompt it opens.
@@ -291,14 +299,7 @@ TEST_F(ServicePrompts, ASeatSwitchedOffUnderItsOpenPromptClosesIt) {
 // clean stops it where it stands. The HUD waiting bar follows the second order's customer.
 TEST_F(ServicePrompts, EachCustomerGetsAFreshRatingAndTheHudBarFollowsTheNextOrder) {
     ASSERT_TRUE(Open());
-    TakeOrderAt(1);
-    if (HasFatalFailure()) {
-        return;
-    }
-    ServeAt(1);
-    if (HasFatalFailure()) {
-        return;
-    }
+    ASSERT_TRUE(TakeAndServeAt(1));
     Run(61.0);
     EXPECT_FLOAT_EQ(ui().ratingBar->fillAmount(), 0.0f);
     EXPECT_FALSE(UiOn("TakeOrderPanel/CleanDishesData/RatingData"));
@@ -347,14 +348,7 @@ TEST_F(ServicePrompts, EachCustomerGetsAFreshRatingAndTheHudBarFollowsTheNextOrd
 // A tap on the table beside the utensils leaves them.
 TEST_F(ServicePrompts, ATapBesideTheUtensilsChangesNothing) {
     ASSERT_TRUE(Open());
-    TakeOrderAt(1);
-    if (HasFatalFailure()) {
-        return;
-    }
-    ServeAt(1);
-    if (HasFatalFailure()) {
-        return;
-    }
+    ASSERT_TRUE(TakeAndServeAt(1));
     ASSERT_TRUE(Press("TakeOrderPanel/CleanDishesData/CleanButton"));
     FinishWashing();
     ASSERT_TRUE(Press("CleaningDonePanel/DoneButton"));

@@ -3,103 +3,34 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/app/EngineModules.h"
-#include "engine/app/GameSession.h"
-#include "engine/app/RunApp.h"
-#include "engine/app/windowed/Window.h"
-#include "engine/app/windowed/WindowedLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/GameTypes.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "tests/support/TapObject.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/UiDriver.h"
-#include "tests/window/ScreenshotCompare.h"
+#include "tests/window/GameWindow.h"
 
 namespace bistro::testing {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-
-class KitchenWindowTest : public ::testing::Test {
+class KitchenWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        RegisterEngineModules();
-        RegisterGameTypes();
-        std::string error;
-        window = Window::Open("Bistro", kWidth, kHeight, error);
-        ASSERT_TRUE(window) << error;
-        data.Write("progress.json", R"({"ints": {"FirstTimePlayCutscene": 1}})");
-        ProjectSettings settings;
-        ASSERT_TRUE(ProjectSettings::Load(DefaultAssetsDir(), settings, error)) << error;
-        Random::InitState(7);
-        Screen::SetSize(window->width(), window->height());
-        session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data / "progress.json");
-        ASSERT_TRUE(session->scenes().LoadFirstScene());
-        loop = std::make_unique<WindowedLoop>(*window, world());
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         Frames(240); // past the splash to the main menu
         Click(WidgetCentre(world(), "UI/MainMenuPanel/PlayButton"));
         Frames(60);
     }
-    void TearDown() override {
-        loop.reset();
-        session.reset();
-    }
 
-    World& world() { return session->world(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop->RunFrame(1.0 / 60.0);
-            loop->Swap();
-        }
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
-    void Mouse(Uint32 type, Vec2 point) {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(point.x);
-        const int y = kHeight - static_cast<int>(point.y);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.windowID = SDL_GetWindowID(window->sdlWindow());
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.windowID = SDL_GetWindowID(window->sdlWindow());
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        SDL_PushEvent(&event);
-    }
-    void Click(std::optional<Vec2> point) {
-        ASSERT_TRUE(point);
-        Mouse(SDL_MOUSEMOTION, *point);
-        Mouse(SDL_MOUSEBUTTONDOWN, *point);
-        Frames(3);
-        Mouse(SDL_MOUSEBUTTONUP, *point);
-        Frames(1);
-    }
     /// Clicks the tool at `path` where the station camera shows it.
     void Tap(const std::string& path) { Click(ObjectScreenPoint(world(), path)); }
 
@@ -119,18 +50,6 @@ protected:
         player->GetComponent<Rigidbody>()->SetVelocity(Vec3::Zero());
         Frames(40); // the zone's entry and the opening fade
     }
-    void Shoot(const std::string& name) {
-        std::string error;
-        loop->RunFrame(1.0 / 60.0);
-        ASSERT_TRUE(window->SaveScreenshot(data / name, error)) << error;
-        loop->Swap();
-        ExpectMatchesReference(data / name, name, Grid(kWidth, kHeight, 8, 6));
-    }
-
-    std::unique_ptr<Window> window;
-    TempDir data;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<WindowedLoop> loop;
 };
 
 // The orange juice filling under the dispenser's stream, the POUR button pressed.

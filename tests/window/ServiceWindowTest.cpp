@@ -6,69 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
-#include "engine/app/EngineModules.h"
-#include "engine/app/GameSession.h"
-#include "engine/app/RunApp.h"
-#include "engine/app/windowed/Window.h"
-#include "engine/app/windowed/WindowedLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/data/ProjectSettings.h"
-#include "engine/data/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/GameTypes.h"
 #include "game/PlayerRig/FirstPersonLook.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/UIManager.h"
-#include "tests/support/TempDir.h"
-#include "tests/window/ScreenshotCompare.h"
+#include "tests/window/GameWindow.h"
 
 namespace bistro::testing {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-
-class ServiceWindowTest : public ::testing::Test {
+class ServiceWindowTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        RegisterEngineModules();
-        RegisterGameTypes();
-        std::string error;
-        window = Window::Open("Bistro", kWidth, kHeight, error);
-        ASSERT_TRUE(window) << error;
-        data.Write("progress.json", R"({"ints": {"FirstTimePlayCutscene": 1}})");
-        ProjectSettings settings;
-        ASSERT_TRUE(ProjectSettings::Load(DefaultAssetsDir(), settings, error)) << error;
-        Random::InitState(7);
-        Screen::SetSize(window->width(), window->height());
-        session = std::make_unique<GameSession>(DefaultAssetsDir(), settings, data / "progress.json");
-        ASSERT_TRUE(session->scenes().LoadFirstScene());
-        loop = std::make_unique<WindowedLoop>(*window, world());
-    }
-    void TearDown() override {
-        loop.reset();
-        session.reset();
-    }
-
-    World& world() { return session->world(); }
     GameManager& hub() { return *GameManager::instance(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop->RunFrame(1.0 / 60.0);
-            loop->Swap();
-        }
-    }
     /// Puts the body at a floor point facing `target` and lets the view settle.
     void StandLookingAt(Vec3 at, Vec3 target) {
         Transform& body = world().Find("Player")->transform();
@@ -80,18 +34,6 @@ protected:
             {std::atan2(d.x, d.z) * 57.29578f, std::atan2(d.y, std::hypot(d.x, d.z)) * 57.29578f});
         Frames(20);
     }
-    void Shot(const char* name) {
-        std::string error;
-        loop->RunFrame(1.0 / 60.0);
-        ASSERT_TRUE(window->SaveScreenshot(data / name, error)) << error;
-        loop->Swap();
-        ExpectMatchesReference(data / name, name, Grid(kWidth, kHeight, 8, 6));
-    }
-
-    std::unique_ptr<Window> window;
-    TempDir data;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<WindowedLoop> loop;
 };
 
 TEST_F(ServiceWindowTest, TheOrderViewTheTrayTheMealAndTheUtensilsMatchTheReferences) {
@@ -110,14 +52,14 @@ TEST_F(ServiceWindowTest, TheOrderViewTheTrayTheMealAndTheUtensilsMatchTheRefere
     StandLookingAt({-29.6f, 4.21f, 8.35f}, {-31.0f, 5.3f, 8.35f});
     Frames(40);
     ASSERT_TRUE(world().Find("UI/TakeOrderPanel")->activeInHierarchy());
-    Shot("service-order.png");
+    Shoot("service-order.png");
 
     hub().TakeCurrentSeatOrder();
     hub().prepareOrderScript->OnDrinkPrepared();
     hub().prepareOrderScript->OnFoodPrepared();
     StandLookingAt({-27.0f, 4.21f, 9.5f}, {-27.0f, 5.6f, 7.0f});
     Frames(40);
-    Shot("service-tray.png");
+    Shoot("service-tray.png");
 
     StandLookingAt({-29.6f, 4.21f, 8.35f}, {-31.0f, 5.3f, 8.35f});
     Frames(40);
@@ -127,7 +69,7 @@ TEST_F(ServiceWindowTest, TheOrderViewTheTrayTheMealAndTheUtensilsMatchTheRefere
     Frames(10);
     StandLookingAt({-28.9f, 4.21f, 7.5f}, {-31.0f, 4.95f, 7.6f});
     Frames(40);
-    Shot("service-meal.png");
+    Shoot("service-meal.png");
 
     UIManager::instance()->cleaningDonePanel->SetActive(true);
     hub().CleaningDoneOkay();
@@ -135,7 +77,7 @@ TEST_F(ServiceWindowTest, TheOrderViewTheTrayTheMealAndTheUtensilsMatchTheRefere
     StandLookingAt({-28.9f, 4.21f, 7.5f}, {-31.0f, 4.95f, 7.6f});
     Frames(40);
     ASSERT_TRUE(world().Find("Dining/Table_01/Chair_01A/DirtyUtensil_01")->activeInHierarchy());
-    Shot("service-utensils.png");
+    Shoot("service-utensils.png");
 }
 
 } // namespace

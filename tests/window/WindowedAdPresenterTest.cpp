@@ -25,14 +25,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "tests/support/UiDriver.h"
+#include "tests/window/GameWindow.h"
 
 namespace bistro::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
 
 /// A game widget under the overlay: counts the clicks that reach it.
 class ClickCounter final : public Component {
@@ -56,7 +54,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RegisterEngineModules();
         std::string error;
-        window = Window::Open("test", kWidth, kHeight, error);
+        window = Window::Open("test", kWindowWidth, kWindowHeight, error);
         ASSERT_TRUE(window) << error;
 
         AdSettings settings;
@@ -109,23 +107,7 @@ protected:
     /// A left click at a screen point (bottom-left origin), down and up over two frames as a player's would come.
     void Click(Vec2 point) {
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            const int x = static_cast<int>(point.x);
-            const int y = kHeight - static_cast<int>(point.y);
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.windowID = SDL_GetWindowID(window->sdlWindow());
-                event.motion.x = x;
-                event.motion.y = y;
-            } else {
-                event.button.windowID = SDL_GetWindowID(window->sdlWindow());
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.button.clicks = 1;
-                event.button.x = x;
-                event.button.y = y;
-            }
-            SDL_PushEvent(&event);
+            PushMouse(*window, type, point);
             Frames(1);
         }
     }

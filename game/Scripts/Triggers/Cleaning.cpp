@@ -2,7 +2,6 @@
 
 #include "engine/data/Present.h"
 #include "engine/data/Validation.h"
-#include "engine/physics/Collider.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/CleanManager.h"
 #include "game/Scripts/GameManager.h"
@@ -29,14 +28,7 @@ void Cleaning::Reflect(Reflector<Cleaning>& r) {
     });
 }
 
-void Cleaning::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
-        return;
-    }
-    StationView::Switch(*this, cleanParticle, false);
-    if (Present(*this, cleanIndicator)) {
-        cleanIndicator->SetEnabled(false);
-    }
+void Cleaning::Entered() {
     // The sink follows the table being cleared, not the order tracker; with no chair served it only hides its marks.
     const GameManager* gm = GameManager::instance();
     const Chair* chair = gm != nullptr ? gm->aiCurrentSelectedChair.Get() : nullptr;
@@ -51,18 +43,6 @@ void Cleaning::OnTriggerEnter(Collider& other) {
         StationView::Switch(*ui, ui->movementUI, false);
     }
     BringUpTheDishesToWash();
-}
-
-void Cleaning::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
-        StationView::Switch(*this, cleanParticle, false);
-    }
-}
-
-void Cleaning::OnTriggerExit(Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
-        StationView::Switch(*this, cleanParticle, true);
-    }
 }
 
 } // namespace bistro

@@ -3,13 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/data/Present.h"
 #include "engine/data/Validation.h"
-#include "engine/physics/Collider.h"
 #include "game/Scripts/Chair.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/Triggers/StationView.h"
-#include "game/Scripts/UIManager.h"
 
 namespace bistro {
 namespace {
@@ -45,21 +43,10 @@ int Pour::OrderedDrink() const {
     return seat != nullptr ? seat->CustomerDrink() : -1;
 }
 
-void Pour::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
-        return;
-    }
-    StationView::Switch(*this, pourParticle, false);
-    if (Present(*this, drinkIndicator)) {
-        drinkIndicator->SetEnabled(false);
-    }
-    PrepareOrder* tracker = StationView::Tracker(*this);
-    if (tracker != nullptr && tracker->IsDrinkReady) {
-        StationView::Notify("Drink Is Ready");
-        return;
-    }
-    if (tracker == nullptr || !tracker->HaveOrder) {
-        StationView::Notify("Take order first then come to Pour");
+void Pour::Entered() {
+    PrepareOrder* tracker =
+        OrderToMake(&PrepareOrder::IsDrinkReady, "Drink Is Ready", "Take order first then come to Pour");
+    if (tracker == nullptr) {
         return;
     }
     const int drink = OrderedDrink();
@@ -80,31 +67,12 @@ void Pour::OnTriggerEnter(Collider& other) {
     StationView::Open(*tracker, /*food*/ false);
 }
 
-void Pour::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
-        StationView::Switch(*this, pourParticle, false);
-    }
-}
-
-void Pour::OnTriggerExit(Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
-        ExitCookingOrder();
-    }
-}
-
 void Pour::ExitCookingOrder() {
-    StationView::Switch(*this, pourParticle, true);
-    UIManager* ui = UIManager::instance();
-    if (ui != nullptr) {
-        StationView::Switch(*ui, ui->notificationObject, false);
+    if (PrepareOrder* tracker = LeaveStation()) {
+        StationView::Switch(*this, drinkCamera, false);
+        StationView::Switch(*this, coffeeCamera, false);
+        StationView::Close(*tracker);
     }
-    PrepareOrder* tracker = StationView::Tracker(*this);
-    if (tracker == nullptr || !tracker->HaveOrder) {
-        return;
-    }
-    StationView::Switch(*this, drinkCamera, false);
-    StationView::Switch(*this, coffeeCamera, false);
-    StationView::Close(*tracker);
 }
 
 } // namespace bistro

@@ -1,6 +1,7 @@
 #include "tests/engine/anim/AnimatorFixture.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/data/SceneLoader.h"
@@ -38,35 +39,39 @@ protected:
 };
 
 TEST_F(RigTest, TheFirstMatchingTransitionInFileOrderWins) {
+    struct Transition {
+        const char* from;
+        const char* to;
+        const char* conditions; ///< the entries of its condition list
+    };
     struct Case {
-        const char* transitions;
+        Transition first, second; ///< in file order
         const char* expected;
     };
+    const char* const positive = R"({"parameter": "n", "greater": 0})";
+    const char* const isOne = R"({"parameter": "n", "equals": 1})";
     const Case cases[] = {
-        {R"({"from": "A", "to": "B", "conditions": [{"parameter": "n", "greater": 0}]},
-            {"from": "A", "to": "C", "conditions": [{"parameter": "n", "equals": 1}]})",
-         "B"},
-        {R"({"from": "A", "to": "C", "conditions": [{"parameter": "n", "equals": 1}]},
-            {"from": "A", "to": "B", "conditions": [{"parameter": "n", "greater": 0}]})",
-         "C"},
-        {R"({"from": "AnyState", "to": "C", "conditions": [{"parameter": "n", "equals": 1}]},
-            {"from": "A", "to": "B", "conditions": [{"parameter": "n", "notEqual": 0}]})",
-         "C"},
-        {R"({"from": "B", "to": "C", "conditions": [{"parameter": "n", "equals": 1}]},
-            {"from": "A", "to": "B", "conditions": [{"parameter": "n", "equals": 2}]})",
-         "A"},
-        {R"({"from": "A", "to": "B", "conditions": [{"parameter": "n", "less": 0}]},
-            {"from": "A", "to": "C", "conditions": [{"parameter": "n", "greater": 0}, {"parameter": "n", "less": 2}]})",
+        {{"A", "B", positive}, {"A", "C", isOne}, "B"},
+        {{"A", "C", isOne}, {"A", "B", positive}, "C"},
+        {{"AnyState", "C", isOne}, {"A", "B", R"({"parameter": "n", "notEqual": 0})"}, "C"},
+        {{"B", "C", isOne}, {"A", "B", R"({"parameter": "n", "equals": 2})"}, "A"},
+        {{"A", "B", R"({"parameter": "n", "less": 0})"},
+         {"A", "C", R"({"parameter": "n", "greater": 0}, {"parameter": "n", "less": 2})"},
          "C"},
     };
+    const auto json = [](const Transition& t) {
+        return std::string(R"({"from": ")") + t.from + R"(", "to": ")" + t.to + R"(", "conditions": [)" + t.conditions +
+               "]}";
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.transitions);
+        const std::string transitions = json(c.first) + ", " + json(c.second);
+        SCOPED_TRACE(transitions);
         world.UnloadScene();
         assets = std::make_unique<AssetDatabase>(folder.path());
         Animator& a = Rig(std::string(R"({"parameters": [{"name": "n", "type": "int"}], "layers": [{
             "defaultState": "A", "states": [{"name": "A"}, {"name": "B"}, {"name": "C"}],
             "transitions": [)") +
-                          c.transitions + "]}]}");
+                          transitions + "]}]}");
         Run(0.2);
         EXPECT_EQ(a.CurrentStateName(), "A") << "nothing holds at n = 0";
         a.SetInteger("n", 1);

@@ -7,13 +7,12 @@
 #include "engine/ui/Toggle.h"
 #include "game/Scripts/AIController.h"
 #include "game/Scripts/Chair.h"
-#include "game/Scripts/Data.h"
 #include "game/Scripts/GameManager.h"
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TestGame.h"
-#include "tests/support/UiDriver.h"
 
 namespace bistro::testing {
 namespace {
@@ -158,11 +157,7 @@ TEST_F(PrepareOrderTest, TheCustomerIsTakenAnewOnlyOnceTheOldOneIsDestroyed) {
 // The shipped restaurant: an order of drink 4 and food 9 switches on the menu's own recipes for both items.
 TEST(PrepareOrderInGameplay, TheShippedMenuSwitchesTheOrdersRecipes) {
     TestGame game;
-    Data::FirstTimePlayCutscene(1);
-    ASSERT_TRUE(game.LoadScene("Gameplay"));
-    game.Step();
-    ASSERT_TRUE(PressWidget(game.world(), "UI/MainMenuPanel/PlayButton"));
-    game.Step();
+    ASSERT_TRUE(StartGameplay(game, 1.0 / 60.0));
     PrepareOrder* tracker = GameManager::instance()->prepareOrderScript.Get();
     ASSERT_NE(tracker, nullptr);
     game.Find("Dining/Table_01/Chair_01A/Seat_01")->SetActive(true);

@@ -16,9 +16,9 @@
 #include "game/Scripts/PrepareOrder.h"
 #include "game/Scripts/Seat.h"
 #include "game/Scripts/UIManager.h"
+#include "tests/support/GameplayStart.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
-#include "tests/support/UiDriver.h"
 
 namespace bistro::testing {
 namespace {
@@ -290,11 +290,7 @@ TEST_F(SeatTest, ValidationReportsSeatAndChairLimits) {
 // keeps its bill, the hub's selections are empty, and a second table's seats add nothing to the order total.
 TEST(SeatInGameplay, SeatsOrderFromTheMenuAndTheTotalWaitsForTheOrderToBeTaken) {
     TestGame game;
-    Data::FirstTimePlayCutscene(1);
-    ASSERT_TRUE(game.LoadScene("Gameplay"));
-    game.Step();
-    ASSERT_TRUE(PressWidget(game.world(), "UI/MainMenuPanel/PlayButton"));
-    game.Step();
+    ASSERT_TRUE(StartGameplay(game, 1.0 / 60.0));
     ASSERT_TRUE(game.Find("UI/GameplayPanel")->activeInHierarchy());
     GameManager* gm = GameManager::instance();
     ASSERT_NE(gm, nullptr);
