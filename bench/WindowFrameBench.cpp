@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/HeadlessGameplay.h"
 #include "engine/app/EngineModules.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/GameSession.h"
@@ -47,28 +48,7 @@ const char* const kChairs[] = {"Dining/Table_01/Chair_01A", "Dining/Table_01/Cha
                                "Dining/Table_02/Chair_02B", "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B",
                                "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
 
-/// A fresh data folder for one run, removed afterwards, so the bench never reads or writes a player's progress.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bistro-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::ScratchDir;
 
 /// The process's peak resident memory in MB, from /proc (0 where it cannot be read).
 double PeakResidentMb() {
