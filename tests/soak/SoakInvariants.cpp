@@ -205,7 +205,12 @@ std::string SoakInvariants::CheckService() {
         return "an order is in service without its seat";
     }
     const Chair* chair = seat->parentChairOfSeat.Get();
-    if (!chair || !chair->aiCharacterClone) {
+    if (!chair) {
+        return fmt::format("the order of seat {} is in service without its chair", seat->seatID);
+    }
+    // Once the dishes are washed the customer walks out (and is gone at the exit) while the order stays in service
+    // until its review is collected; before that, the customer must be there.
+    if (!chair->aiCharacterClone && !chair->IsCleaned) {
         return fmt::format("the order of seat {} is in service without its customer", seat->seatID);
     }
     return {};
