@@ -23,10 +23,6 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr double kFrame = bench::HeadlessGameplay::kFrame;
 /// The nearest chairs are some 10 m from the street, 7 s at walking pace: the timed frames stay inside that walk.
 constexpr int kTimedFrames = 400;
-const char* const kChairs[] = {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B", "Dining/Table_02/Chair_02A",
-                               "Dining/Table_02/Chair_02B", "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B",
-                               "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
-
 void BM_GameplayFrameWithEightCustomersWalking(benchmark::State& state) {
     // A returning player at level 3: all four tables are out, and each of the eight chairs brings a customer.
     bench::HeadlessGameplay game;
@@ -37,14 +33,8 @@ void BM_GameplayFrameWithEightCustomersWalking(benchmark::State& state) {
     World& world = game.world();
 
     std::vector<Ref<AIController>> customers;
-    for (const char* path : kChairs) {
-        const GameObject* chair = world.Find(path);
-        const Chair* c = chair != nullptr ? chair->GetComponent<Chair>() : nullptr;
-        if (c == nullptr || !c->aiCharacterClone) {
-            state.SkipWithError((std::string(path) + " has no customer").c_str());
-            return;
-        }
-        customers.push_back(c->aiCharacterClone);
+    if (!bench::CustomersOfTheEightChairs(state, world, customers)) {
+        return;
     }
     auto walking = [&] {
         int n = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/app/EngineModules.h"
 #include "engine/app/GameSession.h"
@@ -23,8 +24,30 @@
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
+#include "game/Scripts/AIController.h"
+#include "game/Scripts/Chair.h"
 
 namespace bistro::bench {
+
+/// The eight chairs of the four tables; at level 3 each has its customer.
+inline constexpr const char* kEightChairs[] = {
+    "Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B", "Dining/Table_02/Chair_02A", "Dining/Table_02/Chair_02B",
+    "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B", "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
+
+/// The customers the eight chairs brought, in chair order; false (the run skipped with the chair's name) when a chair
+/// has none.
+inline bool CustomersOfTheEightChairs(benchmark::State& state, World& world, std::vector<Ref<AIController>>& out) {
+    for (const char* path : kEightChairs) {
+        const GameObject* chair = world.Find(path);
+        const Chair* c = chair != nullptr ? chair->GetComponent<Chair>() : nullptr;
+        if (c == nullptr || !c->aiCharacterClone) {
+            state.SkipWithError((std::string(path) + " has no customer").c_str());
+            return false;
+        }
+        out.push_back(c->aiCharacterClone);
+    }
+    return true;
+}
 
 /// A fresh data folder for one run, removed afterwards, so a bench never reads or writes a player's progress.
 class ScratchDir {

@@ -44,10 +44,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr double kFrame = 1.0 / 60.0;
-const char* const kChairs[] = {"Dining/Table_01/Chair_01A", "Dining/Table_01/Chair_01B", "Dining/Table_02/Chair_02A",
-                               "Dining/Table_02/Chair_02B", "Dining/Table_03/Chair_03A", "Dining/Table_03/Chair_03B",
-                               "Dining/Table_04/Chair_04A", "Dining/Table_04/Chair_04B"};
-
 using bench::ScratchDir;
 
 /// The process's peak resident memory in MB, from /proc (0 where it cannot be read).
@@ -120,14 +116,8 @@ void BM_GameplayFrameInDiningRoom(benchmark::State& state) {
         }
     };
     std::vector<Ref<AIController>> customers;
-    for (const char* path : kChairs) {
-        const GameObject* chair = world.Find(path);
-        const Chair* c = chair != nullptr ? chair->GetComponent<Chair>() : nullptr;
-        if (c == nullptr || !c->aiCharacterClone) {
-            state.SkipWithError((std::string(path) + " has no customer").c_str());
-            return;
-        }
-        customers.push_back(c->aiCharacterClone);
+    if (!bench::CustomersOfTheEightChairs(state, world, customers)) {
+        return;
     }
     auto seated = [&] {
         int n = 0;
