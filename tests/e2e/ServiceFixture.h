@@ -46,6 +46,10 @@ protected:
     /// test) when the scene cannot be played.
     bool Open(float money = 100.0f, float orderWait = -1.0f, float foodWait = -1.0f) {
         Data::SoftCurreny(money);
+        return Resume(orderWait, foodWait);
+    }
+    /// The same on the money the progress already holds, as a restart of the program meets it.
+    bool Resume(float orderWait = -1.0f, float foodWait = -1.0f) {
         if (!StartGameplay(game, kDt)) {
             return false;
         }
