@@ -219,7 +219,8 @@ protected:
         };
         send(MoneyReport::Kind::Loaded, saved);
         AddFillerKeys();
-        // The last phase before the store's flush, and a hook added after it.
+        // Saving is told in the phase before the store's flush; saved in a hook added after the session's flush,
+        // so it runs once the write has returned.
         game.world().AddPhaseHook(Phase::SceneLoad, [&] {
             if (game.store().HasUnsavedChanges() && Data::SoftCurreny() != saving) {
                 saving = Data::SoftCurreny();
