@@ -83,6 +83,27 @@ TEST_F(SdlAudioTest, VoicesPlayOnTheirOwnChannelsAtTheirMixerGroupsVolume) {
     world.System<AudioSystem>().SetDevice(nullptr);
 }
 
+TEST_F(SdlAudioTest, ASoundStartedBeforeTheCardOpensIsHeardOnceItDoes) {
+    // The windowed game opens the card after its first frame: until then the world plays into the null device.
+    world.System<AudioSystem>().SetDevice(nullptr);
+    Load(R"({"objects": [)" + SourceObject("Music", R"(, "loop": true)") + "]}");
+    Frames(2, 1.0 / 60.0);
+    const std::optional<AudioVoice> before = VoiceOf("Music");
+    ASSERT_TRUE(before);
+
+    std::shared_ptr<SdlAudioDevice> device = OpenDevice();
+    ASSERT_TRUE(device);
+    world.System<AudioSystem>().SetDevice(device);
+    Frames(1, 1.0 / 60.0);
+    const std::optional<AudioVoice> after = VoiceOf("Music");
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->position, 0.0) << "it goes on from where it got to";
+    const int channel = device->ChannelOf(after->id);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(Mix_Playing(channel));
+    world.System<AudioSystem>().SetDevice(nullptr);
+}
+
 TEST_F(SdlAudioTest, ManyVoicesGetAChannelEach) {
     std::shared_ptr<SdlAudioDevice> device = OpenDevice();
     ASSERT_TRUE(device);
