@@ -15,7 +15,13 @@ endif()
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
 # The windowed backends (only the backend folders and the app link these).
 find_package(SDL2 CONFIG REQUIRED)
+# SDL_mixer is loaded by the sound device when it opens (a headless run never maps it or its many dependencies):
+# the program takes only its headers. Tests may still link the library itself.
 find_package(SDL2_mixer CONFIG REQUIRED)
+add_library(SDL2_mixer_headers INTERFACE)
+add_library(SDL2_mixer::headers ALIAS SDL2_mixer_headers)
+target_include_directories(SDL2_mixer_headers INTERFACE
+                           $<TARGET_PROPERTY:SDL2_mixer::SDL2_mixer,INTERFACE_INCLUDE_DIRECTORIES>)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)

@@ -35,6 +35,7 @@
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/Validation.h"
+#include "engine/ui/imgui/UiFonts.h"
 
 #ifndef BISTRO_ASSETS_DIR
 #error "BISTRO_ASSETS_DIR must name the source tree's assets folder"
@@ -110,12 +111,25 @@ std::unique_ptr<Window> OpenWindow(const RunOptions& options) {
     if (options.headless) {
         return nullptr;
     }
+    UiFonts::LookUpSoon(); // while the window and its GL context are made
     std::string error;
     std::unique_ptr<Window> window = Window::Open("Bistro", options.width, options.height, error);
     if (!window) {
         std::fputs(("bistro: cannot open a window (" + error + "); running headless\n").c_str(), stderr);
     }
     return window;
+}
+
+/// The sound card, only with the window (headless runs never touch a device), opened once the first frame is on
+/// screen: loading SDL_mixer and opening the card are then off the way to it. Until then the world plays into the
+/// null device; a sound started before goes on from where it has got to by then. Without a card the null device
+/// plays on after one warning.
+void OpenSound(World& world) {
+    std::shared_ptr<AudioDevice> device = MakeSdlAudioDevice();
+    AudioSystem::SetDefaultDevice(device);
+    if (AudioSystem* audio = world.FindSystem<AudioSystem>()) {
+        audio->SetDevice(device);
+    }
 }
 
 } // namespace
@@ -164,9 +178,6 @@ int RunApp(const RunOptions& options) {
     }
     if (window) {
         Screen::SetSize(window->width(), window->height());
-        // The sound card only with the window: headless runs never touch a device. Without a card the null
-        // device plays on after one warning.
-        AudioSystem::SetDefaultDevice(MakeSdlAudioDevice());
     }
     Log::Debug("paths: progress " + paths.ProgressFile().string() + ", settings " + paths.SettingsFile().string() +
                ", log " + paths.LogFile().string());
@@ -240,6 +251,9 @@ int RunApp(const RunOptions& options) {
         }
         if (loop) {
             loop->Swap();
+            if (frame == 0 && !last) {
+                OpenSound(world);
+            }
         }
         if (options.stats) {
             const double ms =

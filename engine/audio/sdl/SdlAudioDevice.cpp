@@ -1,14 +1,15 @@
 #include "engine/audio/sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/sdl/MixerLibrary.h"
 #include "engine/audio/sdl/PcmConverter.h"
 #include "engine/core/Log.h"
 
@@ -25,11 +26,16 @@ int PitchKey(float pitch) { return static_cast<int>(std::lround(std::clamp(pitch
 } // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
+    const MixerLibrary* mix = MixerLibrary::Shared(MixerLibrary::kSoname, error);
+    return mix ? Open(*mix, error) : nullptr;
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(const MixerLibrary& mix, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+    if (mix.OpenAudio(kRequestedRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -37,12 +43,13 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(frequency, channels));
+    mix.QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(mix, frequency, channels));
 }
 
-SdlAudioDevice::SdlAudioDevice(int frequency, int channels) : frequency_(frequency), channels_(channels) {
-    channelCount_ = Mix_AllocateChannels(kInitialChannels);
+SdlAudioDevice::SdlAudioDevice(const MixerLibrary& mix, int frequency, int channels)
+    : mix_(mix), frequency_(frequency), channels_(channels) {
+    channelCount_ = mix_.AllocateChannels(kInitialChannels);
     for (int c = channelCount_ - 1; c >= 0; --c) {
         freeChannels_.push_back(c);
     }
@@ -59,24 +66,24 @@ SdlAudioDevice::~SdlAudioDevice() {
         }
         return;
     }
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     for (auto& [id, playing] : playing_) {
         if (playing.tail) {
-            Mix_FreeChunk(playing.tail);
+            mix_.FreeChunk(playing.tail);
         }
     }
     for (auto& [key, converted] : converted_) {
         if (converted.whole) {
-            Mix_FreeChunk(converted.whole);
+            mix_.FreeChunk(converted.whole);
         }
     }
-    Mix_CloseAudio();
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlAudioDevice::TakeChannel() {
     if (freeChannels_.empty()) {
-        const int grown = Mix_AllocateChannels(channelCount_ * 2);
+        const int grown = mix_.AllocateChannels(channelCount_ * 2);
         for (int c = grown - 1; c >= channelCount_; --c) {
             freeChannels_.push_back(c);
         }
@@ -98,7 +105,7 @@ SdlAudioDevice::Converted* SdlAudioDevice::Convert(const AudioVoice& voice, int 
         c.clip = voice.clip;
         c.pcm = PcmConverter::Convert(*voice.clip, frequency_, channels_, pitchKey / 100.0f);
         if (!c.pcm.empty()) {
-            c.whole = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+            c.whole = mix_.QuickLoadRaw(reinterpret_cast<Uint8*>(c.pcm.data()),
                                         static_cast<Uint32>(c.pcm.size() * sizeof(int16_t)));
         }
         it = converted_.emplace(key, std::move(c)).first;
@@ -121,7 +128,7 @@ bool SdlAudioDevice::Start(const AudioVoice& voice, Playing& playing) {
     int loops = voice.loop ? -1 : 0;
     if (offset > 0 && offset < frames) {
         // SDL_mixer cannot seek a chunk: play a chunk that begins inside the samples, then loop the whole.
-        playing.tail = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(converted->pcm.data() + offset * channels_),
+        playing.tail = mix_.QuickLoadRaw(reinterpret_cast<Uint8*>(converted->pcm.data() + offset * channels_),
                                          static_cast<Uint32>((frames - offset) * channels_ * sizeof(int16_t)));
         chunk = playing.tail;
         loops = 0;
@@ -129,7 +136,7 @@ bool SdlAudioDevice::Start(const AudioVoice& voice, Playing& playing) {
     if (playing.channel < 0) {
         playing.channel = TakeChannel();
     }
-    if (playing.channel < 0 || Mix_PlayChannel(playing.channel, chunk, loops) < 0) {
+    if (playing.channel < 0 || mix_.PlayChannelTimed(playing.channel, chunk, loops, -1) < 0) {
         return false;
     }
     return true;
@@ -137,12 +144,12 @@ bool SdlAudioDevice::Start(const AudioVoice& voice, Playing& playing) {
 
 void SdlAudioDevice::Stop(Playing& playing) {
     if (playing.channel >= 0) {
-        Mix_HaltChannel(playing.channel);
+        mix_.HaltChannel(playing.channel);
         freeChannels_.push_back(playing.channel);
         playing.channel = -1;
     }
     if (playing.tail) {
-        Mix_FreeChunk(playing.tail);
+        mix_.FreeChunk(playing.tail);
         playing.tail = nullptr;
     }
 }
@@ -162,15 +169,15 @@ void SdlAudioDevice::Update(const std::vector<AudioVoice>& voices, const Transfo
             restart = true;
         } else if (it->second.pitchKey != pitchKey) {
             restart = true; // a new rate needs the clip converted at that rate
-        } else if (voice.loop && it->second.channel >= 0 && !Mix_Playing(it->second.channel)) {
+        } else if (voice.loop && it->second.channel >= 0 && !mix_.Playing(it->second.channel)) {
             restart = true; // a resumed loop played its tail: go on from the top
         }
         Playing& playing = it->second;
         if (restart) {
             const int channel = playing.channel;
             if (playing.tail) {
-                Mix_HaltChannel(channel);
-                Mix_FreeChunk(playing.tail);
+                mix_.HaltChannel(channel);
+                mix_.FreeChunk(playing.tail);
                 playing.tail = nullptr;
             }
             playing.pitchKey = pitchKey;
@@ -182,7 +189,7 @@ void SdlAudioDevice::Update(const std::vector<AudioVoice>& voices, const Transfo
             }
         }
         const float gain = std::clamp(voice.gain, 0.0f, 1.0f);
-        Mix_Volume(playing.channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+        mix_.Volume(playing.channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
     }
     for (auto it = playing_.begin(); it != playing_.end();) {
         if (audible.contains(it->first)) {
@@ -199,13 +206,21 @@ int SdlAudioDevice::ChannelOf(uint64_t voiceId) const {
     return it == playing_.end() ? -1 : it->second.channel;
 }
 
-std::unique_ptr<AudioDevice> MakeSdlAudioDevice() {
+std::unique_ptr<AudioDevice> MakeSdlAudioDevice(const char* soname) {
     std::string error;
-    if (auto device = SdlAudioDevice::Open(error)) {
-        return device;
+    if (const MixerLibrary* mix = MixerLibrary::Shared(soname, error)) {
+        if (auto device = SdlAudioDevice::Open(*mix, error)) {
+            const char* driver = SDL_GetCurrentAudioDriver();
+            Log::Debug(std::string("sound: ") + soname + " on the " + (driver ? driver : "unknown") + " driver, " +
+                       std::to_string(device->frequency()) + " Hz, " + std::to_string(device->channels()) +
+                       " channels");
+            return device;
+        }
     }
     Log::Warning("No sound device could be opened (" + error + "); the game plays on without sound");
     return std::make_unique<NullAudioDevice>();
 }
+
+std::unique_ptr<AudioDevice> MakeSdlAudioDevice() { return MakeSdlAudioDevice(MixerLibrary::kSoname); }
 
 } // namespace bistro

@@ -13,6 +13,8 @@ struct Mix_Chunk;
 
 namespace bistro {
 
+struct MixerLibrary;
+
 /// The sound card, through SDL_mixer. Each audible voice gets a mixer channel of its own, started at the voice's
 /// position and kept at the voice's gain (the source's volume times its mixer group chain, so the "Music" and
 /// "Sound" parameters are heard at once); a voice missing from an update stops. A clip is converted once per
@@ -21,8 +23,11 @@ namespace bistro {
 /// every voice is heard as 2D.
 class SdlAudioDevice final : public AudioDevice {
 public:
-    /// Opens the card (initialising SDL's audio subsystem); null with `error` set when there is none to open.
+    /// Opens the card (initialising SDL's audio subsystem) through Debian's SDL_mixer, loading it on first use; null
+    /// with `error` set when the library or the card cannot be had.
     static std::unique_ptr<SdlAudioDevice> Open(std::string& error);
+    /// Opens the card through `mix`, which must outlive the device.
+    static std::unique_ptr<SdlAudioDevice> Open(const MixerLibrary& mix, std::string& error);
     /// Stops every channel and closes the card.
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
@@ -52,12 +57,13 @@ private:
         Mix_Chunk* tail = nullptr; ///< a chunk that starts inside the clip, owned by this playback
     };
 
-    SdlAudioDevice(int frequency, int channels);
+    SdlAudioDevice(const MixerLibrary& mix, int frequency, int channels);
     Converted* Convert(const AudioVoice& voice, int pitchKey);
     bool Start(const AudioVoice& voice, Playing& playing);
     void Stop(Playing& playing);
     int TakeChannel();
 
+    const MixerLibrary& mix_;
     int frequency_;
     int channels_;
     int channelCount_ = 0;
@@ -66,8 +72,11 @@ private:
     std::map<uint64_t, Playing> playing_;
 };
 
-/// The application's sound device: SDL_mixer on the sound card, or, when the card cannot be opened (a machine with
-/// no sound card), the null device after one warning, so the game plays on silently.
+/// The application's sound device: SDL_mixer (the library named `soname`) on the sound card, or, when the library
+/// cannot be loaded or the card cannot be opened (a machine with no sound card), the null device after one warning
+/// that says why, so the game plays on silently.
+std::unique_ptr<AudioDevice> MakeSdlAudioDevice(const char* soname);
+/// MakeSdlAudioDevice with Debian's SDL_mixer.
 std::unique_ptr<AudioDevice> MakeSdlAudioDevice();
 
 } // namespace bistro

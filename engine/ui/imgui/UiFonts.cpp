@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
@@ -13,18 +15,19 @@ namespace {
 // Text on screen runs from small captions to large titles; faces between are scaled from the next larger one.
 constexpr float kFaceSizes[] = {16.0f, 32.0f, 64.0f};
 
-} // namespace
+/// The one lookup started ahead, for its family.
+struct EarlyLookup {
+    std::mutex mutex;
+    std::string family;
+    std::future<std::string> file;
+};
 
-const unsigned short* UiFonts::GlyphRanges() {
-    static const ImWchar ranges[] = {
-        0x0020, 0x00FF, // Basic Latin, Latin-1 Supplement
-        0x2000, 0x206F, // General Punctuation
-        0,
-    };
-    return ranges;
+EarlyLookup& Early() {
+    static EarlyLookup early;
+    return early;
 }
 
-std::string UiFonts::FindFontFile(const std::string& family) {
+std::string LookUp(const std::string& family) {
     std::string file;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -49,6 +52,40 @@ std::string UiFonts::FindFontFile(const std::string& family) {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return file;
+}
+
+} // namespace
+
+const unsigned short* UiFonts::GlyphRanges() {
+    static const ImWchar ranges[] = {
+        0x0020, 0x00FF, // Basic Latin, Latin-1 Supplement
+        0x2000, 0x206F, // General Punctuation
+        0,
+    };
+    return ranges;
+}
+
+std::string UiFonts::FindFontFile(const std::string& family) {
+    EarlyLookup& early = Early();
+    std::future<std::string> file;
+    {
+        const std::lock_guard<std::mutex> lock(early.mutex);
+        if (early.file.valid() && early.family == family) {
+            file = std::move(early.file);
+        }
+    }
+    return file.valid() ? file.get() : LookUp(family);
+}
+
+void UiFonts::LookUpSoon(const std::string& family) {
+    EarlyLookup& early = Early();
+    const std::lock_guard<std::mutex> lock(early.mutex);
+    if (early.file.valid()) {
+        return; // one ahead at a time; a later FindFontFile looks the other family up itself
+    }
+    early.family = family;
+    // The worker's fontconfig configuration is its own, so nothing is shared with the rest of the program.
+    early.file = std::async(std::launch::async, LookUp, family);
 }
 
 bool UiFonts::Load(ImFontAtlas& atlas, const std::string& family) {

@@ -17,8 +17,12 @@ public:
     static constexpr const char* kFamily = "DejaVu Sans";
     /// The glyph ranges every face covers (pairs of first and last code points, 0-terminated).
     static const unsigned short* GlyphRanges();
-    /// The file fontconfig gives for a family, or "" when none of that family is installed.
+    /// The file fontconfig gives for a family, or "" when none of that family is installed (the answer of
+    /// LookUpSoon's lookup when one was started for this family).
     static std::string FindFontFile(const std::string& family);
+    /// Starts fontconfig's lookup of the family on a worker thread, for the next FindFontFile of it to take: loading
+    /// fontconfig's configuration and cache takes a while, which start-up spends opening the window meanwhile.
+    static void LookUpSoon(const std::string& family = kFamily);
 
     /// Adds the faces to `atlas` (the first becomes ImGui's default font, for its own windows) and builds it.
     /// Returns false, after one warning, when the family was not found and the built-in font stands in.

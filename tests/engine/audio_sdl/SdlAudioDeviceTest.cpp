@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/sdl/MixerLibrary.h"
 #include "engine/audio/sdl/PcmConverter.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "tests/engine/audio/AudioFixture.h"
@@ -82,6 +83,27 @@ TEST_F(SdlAudioTest, VoicesPlayOnTheirOwnChannelsAtTheirMixerGroupsVolume) {
     world.System<AudioSystem>().SetDevice(nullptr);
 }
 
+TEST_F(SdlAudioTest, ASoundStartedBeforeTheCardOpensIsHeardOnceItDoes) {
+    // The windowed game opens the card after its first frame: until then the world plays into the null device.
+    world.System<AudioSystem>().SetDevice(nullptr);
+    Load(R"({"objects": [)" + SourceObject("Music", R"(, "loop": true)") + "]}");
+    Frames(2, 1.0 / 60.0);
+    const std::optional<AudioVoice> before = VoiceOf("Music");
+    ASSERT_TRUE(before);
+
+    std::shared_ptr<SdlAudioDevice> device = OpenDevice();
+    ASSERT_TRUE(device);
+    world.System<AudioSystem>().SetDevice(device);
+    Frames(1, 1.0 / 60.0);
+    const std::optional<AudioVoice> after = VoiceOf("Music");
+    ASSERT_TRUE(after);
+    EXPECT_GT(after->position, 0.0) << "it goes on from where it got to";
+    const int channel = device->ChannelOf(after->id);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(Mix_Playing(channel));
+    world.System<AudioSystem>().SetDevice(nullptr);
+}
+
 TEST_F(SdlAudioTest, ManyVoicesGetAChannelEach) {
     std::shared_ptr<SdlAudioDevice> device = OpenDevice();
     ASSERT_TRUE(device);
@@ -114,6 +136,37 @@ TEST(SdlAudioFallback, WithoutASoundCardTheNullDeviceTakesOverAfterOneWarning) {
     EXPECT_STREQ(device->Name(), "null");
     EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), 1u);
     device->Update({}, nullptr); // and the game plays on
+}
+
+TEST(SdlAudioFallback, WithoutTheMixerLibraryTheNullDeviceTakesOverWithAWarningNamingIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture capture;
+    std::unique_ptr<AudioDevice> device = MakeSdlAudioDevice("libSDL2_mixer-no-such.so.0");
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(device);
+    EXPECT_STREQ(device->Name(), "null");
+    const std::vector<std::string> warnings = capture.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("libSDL2_mixer-no-such.so.0"), std::string::npos) << warnings[0];
+    device->Update({}, nullptr);
+}
+
+TEST(MixerLibrary, FindsEveryFunctionInDebiansLibraryAndSaysWhichLibraryIsMissing) {
+    std::string error;
+    const MixerLibrary* mix = MixerLibrary::Shared(MixerLibrary::kSoname, error);
+    ASSERT_TRUE(mix) << error;
+    EXPECT_EQ(mix, MixerLibrary::Shared(MixerLibrary::kSoname, error)) << "one table for the run";
+    // The program's table and this test's own link reach the same library: one mixer state.
+    EXPECT_EQ(mix->Volume, &Mix_Volume);
+    EXPECT_EQ(mix->Playing, &Mix_Playing);
+    EXPECT_TRUE(mix->OpenAudio && mix->CloseAudio && mix->QuerySpec && mix->AllocateChannels && mix->QuickLoadRaw &&
+                mix->FreeChunk && mix->PlayChannelTimed && mix->HaltChannel);
+
+    // A library without the functions is refused as surely as one that is absent.
+    EXPECT_FALSE(MixerLibrary::Load("libm.so.6", error));
+    EXPECT_NE(error.find("libm.so.6 lacks Mix_OpenAudio"), std::string::npos) << error;
+    EXPECT_FALSE(MixerLibrary::Load("libno-such-mixer.so.0", error));
+    EXPECT_NE(error.find("cannot load libno-such-mixer.so.0"), std::string::npos) << error;
 }
 
 TEST(SdlAudioDisk, ThePlayedSamplesReachTheCard) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/ui/imgui/UiFonts.h"
 
@@ -24,6 +26,17 @@ TEST(UiFonts, DejaVuSansCoversLatinAndThePunctuationTheGameWrites) {
     }
     EXPECT_GE(fonts.Pick(24.0f)->FontSize, 24.0f) << "text is scaled down from a larger face, never up";
     EXPECT_LE(fonts.Pick(10.0f)->FontSize, fonts.Pick(40.0f)->FontSize);
+}
+
+TEST(UiFonts, ALookupStartedAheadGivesItsOwnFamilysAnswerOnly) {
+    const std::string dejaVu = UiFonts::FindFontFile(UiFonts::kFamily);
+    ASSERT_FALSE(dejaVu.empty());
+    UiFonts::LookUpSoon(UiFonts::kFamily);
+    EXPECT_EQ(UiFonts::FindFontFile(UiFonts::kFamily), dejaVu);
+    // Another family asked for meanwhile is looked up itself, and the early answer waits for its own family.
+    UiFonts::LookUpSoon(UiFonts::kFamily);
+    EXPECT_TRUE(UiFonts::FindFontFile("No Such Family Anywhere").empty());
+    EXPECT_EQ(UiFonts::FindFontFile(UiFonts::kFamily), dejaVu);
 }
 
 TEST(UiFonts, AMissingFamilyFallsBackToTheBuiltInFontWithOneWarning) {
