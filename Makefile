@@ -6,7 +6,7 @@ BISTRO := build/release/bistro
 FORMAT_DIRS := engine game app tests bench
 
 .PHONY: play test asan-test validate bench format format-check check-includes clean install-deps release asan \
-	record-window-references soak fuzz
+	record-window-references soak fuzz bake-nav
 
 install-deps:
 	scripts/install-deps
@@ -53,6 +53,13 @@ fuzz: install-deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(NPROC)
 	scripts/fuzz --seconds $(FUZZ_SECONDS)
+
+# Bakes each scene's navigation mesh into assets/nav/ after a change to the walkable or obstacle boxes (a test fails
+# until the baked file matches the scene again).
+bake-nav: install-deps
+	cmake --preset release
+	cmake --build --preset release -j $(NPROC) --target bistro
+	$(BISTRO) --bake-nav
 
 validate: release
 	$(BISTRO) --validate

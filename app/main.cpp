@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE");
     cli.add_flag("--stats", options.stats, "Print frame-time statistics at exit");
     cli.add_flag("--validate", options.validate, "Check every scene and prefab and exit (1 on problems)");
+    cli.add_flag("--bake-nav", options.bakeNav,
+                 "Bake each scene's navigation mesh into the assets folder's nav/ and exit");
     cli.add_flag("--verbose", options.verbose, "Show the engine's diagnostics");
 
     try {

@@ -21,6 +21,7 @@
 #include "engine/app/FrameStats.h"
 #include "engine/app/GameSession.h"
 #include "engine/app/LogFile.h"
+#include "engine/app/NavBaker.h"
 #include "engine/app/Paths.h"
 #include "engine/app/WindowSettings.h"
 #include "engine/app/WindowedAdPresenter.h"
@@ -141,6 +142,9 @@ int RunApp(const RunOptions& options) {
     RegisterEngineModules();
     if (options.validate) {
         return Validate(options.assetsDir);
+    }
+    if (options.bakeNav) {
+        return BakeNavMeshes(options.assetsDir);
     }
     // A game with no end and nothing on screen would look hung: only an explicit --headless runs without a window.
     if (!options.headless && !DisplayAvailable()) {

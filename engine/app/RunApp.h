@@ -39,6 +39,8 @@ struct RunOptions {
     bool stats = false;
     /// Check every scene and prefab instead of running the game.
     bool validate = false;
+    /// Bake every scene's navigation mesh into the assets folder instead of running the game.
+    bool bakeNav = false;
     /// Show the engine's debug lines.
     bool verbose = false;
 };

@@ -63,8 +63,7 @@ std::vector<Vec3> Footprint(const NavBox& box) {
 
 } // namespace
 
-NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& s, int& polygons) {
-    polygons = 0;
+std::vector<unsigned char> BuildNavMeshData(const NavBuildInput& input, const NavMeshBuildSettings& s) {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
@@ -101,7 +100,7 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
         }
     }
     if (tris.empty()) {
-        return nullptr;
+        return {};
     }
 
     rcConfig cfg{};
@@ -136,7 +135,7 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
     if (!solid.p || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
         !rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
                               static_cast<int>(areas.size()), *solid, cfg.walkableClimb)) {
-        return nullptr;
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -144,7 +143,7 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
 
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf{rcAllocCompactHeightfield()};
     if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-        return nullptr;
+        return {};
     }
     // Obstacles clear the surface they stand on (down to a step below their base) before the erosion, which then
     // keeps the agent radius from them as it does from every other edge.
@@ -170,7 +169,7 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        return nullptr;
+        return {};
     }
     Owned<rcContourSet, rcFreeContourSet> contours{rcAllocContourSet()};
     Owned<rcPolyMesh, rcFreePolyMesh> mesh{rcAllocPolyMesh()};
@@ -179,10 +178,10 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
         !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
         !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh) ||
         !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
-        return nullptr;
+        return {};
     }
     if (mesh.p->npolys == 0) {
-        return nullptr;
+        return {};
     }
     for (int i = 0; i < mesh.p->npolys; ++i) {
         mesh.p->flags[i] = mesh.p->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
@@ -212,15 +211,65 @@ NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& 
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
+        return {};
+    }
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
+    return tile;
+}
+
+NavMeshPtr NavMeshFromData(const std::vector<unsigned char>& data, int& polygons) {
+    polygons = 0;
+    if (data.size() < sizeof(dtMeshHeader)) {
         return nullptr;
     }
+    // Detour frees the tile data with the mesh, so it gets a copy of its own allocator's.
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::copy(data.begin(), data.end(), copy);
     NavMeshPtr nav(dtAllocNavMesh());
-    if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    if (!nav || dtStatusFailed(nav->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);
         return nullptr;
     }
-    polygons = mesh.p->npolys;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*nav).getTile(0);
+    polygons = tile != nullptr && tile->header != nullptr ? tile->header->polyCount : 0;
     return nav;
+}
+
+NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& settings, int& polygons) {
+    polygons = 0;
+    const std::vector<unsigned char> data = BuildNavMeshData(input, settings);
+    return data.empty() ? nullptr : NavMeshFromData(data, polygons);
+}
+
+uint64_t NavBuildKey(const NavBuildInput& input, const NavMeshBuildSettings& s) {
+    // FNV-1a over the bits of every number the build reads, and the versions of the mesh format.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        }
+    };
+    auto mixBoxes = [&mix](const std::vector<NavBox>& boxes) {
+        const uint64_t count = boxes.size();
+        mix(&count, sizeof count);
+        for (const NavBox& box : boxes) {
+            for (Vec3 c : box.corners) {
+                const float v[3] = {c.x, c.y, c.z};
+                mix(v, sizeof v);
+            }
+        }
+    };
+    const int versions[2] = {DT_NAVMESH_MAGIC, DT_NAVMESH_VERSION};
+    mix(versions, sizeof versions);
+    const float settings[6] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight};
+    mix(settings, sizeof settings);
+    mixBoxes(input.walkable);
+    mixBoxes(input.obstacles);
+    return hash;
 }
 
 } // namespace bistro

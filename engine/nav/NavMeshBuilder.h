@@ -49,8 +49,15 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
-/// Voxelises the input with Recast and makes a single-tile Detour mesh of it; null when nothing walkable is left.
+/// Voxelises the input with Recast into a single Detour tile's data; empty when nothing walkable is left.
+std::vector<unsigned char> BuildNavMeshData(const NavBuildInput& input, const NavMeshBuildSettings& settings);
+/// The mesh of one tile's data (from BuildNavMeshData, now or in an earlier run); null when Detour refuses the data.
 /// `polygons` receives the number of walkable polygons.
+NavMeshPtr NavMeshFromData(const std::vector<unsigned char>& data, int& polygons);
+/// BuildNavMeshData then NavMeshFromData.
 NavMeshPtr BuildNavMesh(const NavBuildInput& input, const NavMeshBuildSettings& settings, int& polygons);
+/// A digest of everything a build reads (the boxes bit for bit, the settings, the mesh format): inputs with equal
+/// keys build equal meshes.
+uint64_t NavBuildKey(const NavBuildInput& input, const NavMeshBuildSettings& settings);
 
 } // namespace bistro

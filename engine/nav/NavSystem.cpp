@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
@@ -11,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Asset.h"
+#include "engine/nav/NavBake.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -89,6 +94,41 @@ void NavSystem::Refresh() {
     Rebuild(std::move(input));
 }
 
+std::vector<unsigned char> NavSystem::Bake(uint64_t& key) const {
+    const NavBuildInput input = Collect();
+    key = NavBuildKey(input, settings);
+    return BuildNavMeshData(input, settings);
+}
+
+NavMeshPtr NavSystem::FromBake(uint64_t key) {
+    const AssetDatabase* assets = AssetDatabase::Current();
+    if (assets == nullptr) {
+        return nullptr;
+    }
+    const std::string path = NavBake::FileName(key);
+    std::error_code ignored;
+    if (!std::filesystem::exists(assets->Root() / path, ignored)) {
+        return nullptr;
+    }
+    AssetFile file;
+    std::string error;
+    std::vector<unsigned char> data;
+    NavMeshPtr nav;
+    if (assets->ReadFile(path, file, error) && NavBake::Decode(file.text, key, data, error)) {
+        nav = NavMeshFromData(data, polygons_);
+        if (!nav) {
+            error = "Detour refuses its mesh";
+        }
+    }
+    if (!nav) {
+        static std::set<std::string> warned;
+        if (warned.insert((assets->Root() / path).string()).second) {
+            Log::Warning("baked navigation mesh '" + path + "': " + error + "; building the mesh instead");
+        }
+    }
+    return nav;
+}
+
 void NavSystem::Rebuild(NavBuildInput input) {
     std::vector<NavMeshAgent*> agents = agents_;
     for (NavMeshAgent* a : agents) {
@@ -98,7 +138,12 @@ void NavSystem::Rebuild(NavBuildInput input) {
     built_ = std::move(input);
     builtSettings_ = settings;
     ++builds_;
-    NavMeshPtr nav = BuildNavMesh(built_, settings, polygons_);
+    NavMeshPtr nav = FromBake(NavBuildKey(built_, settings));
+    if (nav) {
+        ++bakedLoads_;
+    } else {
+        nav = BuildNavMesh(built_, settings, polygons_);
+    }
     if (nav) {
         auto mesh = std::make_unique<Mesh>();
         mesh->query = MakeQuery(*nav);

@@ -43,6 +43,11 @@ public:
     int polygonCount() const { return polygons_; }
     /// Times the mesh has been built.
     int buildCount() const { return builds_; }
+    /// Of those, the times it came ready-made from a baked file (see NavBake) instead of Recast.
+    int bakedCount() const { return bakedLoads_; }
+    /// The key and Recast's tile data of a mesh of the world's boxes as they are now, for a baked file; the data is
+    /// empty when nothing is walkable.
+    std::vector<unsigned char> Bake(uint64_t& key) const;
     /// Agents moving on the mesh now (enabled, active, placed).
     size_t agentCount() const;
 
@@ -63,6 +68,9 @@ private:
 
     NavBuildInput Collect() const;
     void Rebuild(NavBuildInput input);
+    /// The mesh baked for `key` in the assets folder the game loads from; null without one (one warning for a file
+    /// that is there but cannot be used).
+    NavMeshPtr FromBake(uint64_t key);
     /// Puts the agent on the mesh near its transform (a free spot beside any agent already there); false when no mesh
     /// is near it.
     bool Place(NavMeshAgent& agent);
@@ -84,6 +92,7 @@ private:
     bool dirty_ = true;
     int polygons_ = 0;
     int builds_ = 0;
+    int bakedLoads_ = 0;
     uint64_t steps_ = 0;
     int hook_ = 0;
 };

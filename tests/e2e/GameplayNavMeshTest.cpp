@@ -8,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Validation.h"
+#include "engine/nav/NavBake.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavSystem.h"
 #include "tests/support/TestGame.h"
 
 namespace bistro::testing {
@@ -56,6 +58,27 @@ TEST(GameplayNavMesh, SpawnPointsExitAndChairsLieOnOneConnectedMesh) {
         }
         EXPECT_TRUE(NavMesh::CalculatePath(world, chair.position, kExit.position)) << chair.path;
     }
+}
+
+// The restaurant's mesh ships baked: loading the scene reads it instead of voxelising the scene, which would take
+// most of the start-up. The file must be what a build of the scene as it is makes now.
+TEST(GameplayNavMesh, TheSceneTakesItsMeshFromTheBakedFileWhichMatchesAFreshBuild) {
+    TestGame game;
+    ASSERT_TRUE(game.LoadScene("Gameplay"));
+    game.Step();
+    NavSystem& nav = game.world().System<NavSystem>();
+    ASSERT_GE(nav.buildCount(), 1);
+    EXPECT_EQ(nav.bakedCount(), nav.buildCount())
+        << "assets/nav/ holds no mesh for the Gameplay scene as it is now: run `make bake-nav` and commit it";
+
+    uint64_t key = 0;
+    const std::vector<unsigned char> fresh = nav.Bake(key);
+    AssetFile file;
+    std::string error;
+    std::vector<unsigned char> shipped;
+    ASSERT_TRUE(game.assets().ReadFile(NavBake::FileName(key), file, error)) << error;
+    ASSERT_TRUE(NavBake::Decode(file.text, key, shipped, error)) << error;
+    EXPECT_TRUE(shipped == fresh) << "the mesh builder has changed since the bake: run `make bake-nav`";
 }
 
 TEST(GameplayNavMesh, ValidationNamesASpawnPointOffTheMesh) {
