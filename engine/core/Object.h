@@ -26,8 +26,9 @@ public:
     /// False from the moment Destroy is called on the object (or its game object).
     bool IsAlive() const { return alive_; }
 
-    /// The live object with this id, or null once it is destroyed.
-    static Object* Resolve(ObjectId id) {
+    /// The live object with this id, or null once it is destroyed. Always inline: per-frame loops test handles by
+    /// the thousand, and the call would cost more than the test.
+    [[gnu::always_inline]] static Object* Resolve(ObjectId id) {
         // No table yet means no object was ever made, and a default id names none.
         if (!slots_ || id.index >= slots_->size()) {
             return nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,79 +23,99 @@ class TweenNode {
 public:
     virtual ~TweenNode() = default;
 
-    // ---- settings --------------------------------------------------------------------------------------------
-    float duration = 0.0f;
-    Ease ease = Ease::Unset;
-    int loops = 1; ///< legs in all; negative: forever
-    LoopType loopType = LoopType::Restart;
-    bool autoKill = true;
-    bool ignoreTimeScale = false;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
-    uint32_t callbackEpoch = 0; ///< bumped when a callback is replaced, so one running replaces itself safely
-    Ref<Object> target;         ///< none when its id is empty
-    Ref<Component> owner;       ///< none when its id is empty
+    // The fields every update reads come first, together, so that one update touches few cache lines.
 
     // ---- state -----------------------------------------------------------------------------------------------
     double elapsed = 0.0; ///< playhead over every leg, in [0, Total()]
-    bool backwards = false;
-    bool started = false;   ///< start values captured
-    bool resting = false;   ///< idle at its end (completed) or its start (played back)
-    bool completed = false; ///< reached its end playing forward; cleared when played back
     bool killed = false;
+    bool resting = false; ///< idle at its end (completed) or its start (played back)
+    bool started = false; ///< start values captured
+    bool backwards = false;
+    bool completed = false; ///< reached its end playing forward; cleared when played back
+
+    // ---- settings --------------------------------------------------------------------------------------------
+    bool autoKill = true;
+    bool ignoreTimeScale = false;
+    LoopType loopType = LoopType::Restart;
+    float duration = 0.0f;
+    int loops = 1; ///< legs in all; negative: forever
+    Ease ease = Ease::Unset;
+    Ref<Object> target;          ///< none when its id is empty
+    Ref<Component> owner;        ///< none when its id is empty
     TweenNode* parent = nullptr; ///< the sequence that plays it, if nested
+    std::function<void()> onComplete;
+    std::function<void()> onUpdate;
+    uint32_t callbackEpoch = 0; ///< bumped when a callback is replaced, so one running replaces itself safely
 
     /// Every leg together (infinity when looping forever).
-    double Total() const;
+    double Total() const {
+        if (!(duration > 0.0f)) {
+            return 0.0;
+        }
+        return loops < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(duration) * std::max(loops, 1);
+    }
     /// The outermost sequence holding this node, or the node itself.
     const TweenNode& Root() const;
     /// The target and creator (and, for a sequence, every nested tween's) still exist.
-    virtual bool LinksAlive() const;
+    bool LinksAlive() const { return Linked(target) && Linked(owner) && (!nests_ || NestedLinksAlive()); }
     /// Alive from the handle's point of view: not killed and every link of the outermost tween alive.
     bool Alive() const { return !killed && Root().LinksAlive(); }
 
-    /// Marks the node (and anything nested) dead; the running list drops it after the current pass.
+    /// Marks the node (and anything nested) dead; the running list drops it within a pass or two.
     virtual void Kill();
     /// Plays back from the current position (top-level nodes only).
     void PlayBackwards();
 
     /// One update of a top-level node by `dt` seconds of its clock: link check, start, move, callbacks, auto-kill.
     void Advance(double dt);
-    /// Moves the playhead to `position` and shows it; `towardStart` tells a zero-length node which end it is at.
-    /// Returns false when nothing changed on screen (same leg fraction as last shown).
-    bool GoTo(double position, bool towardStart);
+    /// Moves the playhead to `position` and shows it; `total` is Total(), which every caller has at hand;
+    /// `towardStart` tells a zero-length node which end it is at. Returns false when nothing changed on screen
+    /// (same leg fraction as last shown).
+    bool GoTo(double position, double total, bool towardStart);
     /// Captures the start values if not done yet.
-    void EnsureStarted();
+    void EnsureStarted() {
+        if (!started) {
+            started = true;
+            Capture();
+        }
+    }
 
     /// Runs a callback slot; the callback may replace or clear the slot, or kill the node, safely.
     void RunCallback(std::function<void()> TweenNode::*slot);
 
 protected:
+    /// For kinds that nest other nodes (sequences): their links count, and each leg boundary the playhead crosses
+    /// is shown, since what a nested tween shows depends on the path the playhead took.
+    explicit TweenNode(bool nests = false) : nests_(nests) {}
+
     /// Captures the start values from the current state of the target.
     virtual void Capture() {}
     /// Shows leg fraction `f` (0 start, 1 end, before easing); `towardStart` as for GoTo.
     virtual void Render(float f, bool towardStart) = 0;
-    /// True for kinds whose look depends on the path the playhead took (sequences), which need each leg boundary
-    /// shown when the playhead crosses it.
-    virtual bool NeedsLegBoundaries() const { return false; }
+    /// Every nested node's links still exist (only called on kinds that nest).
+    virtual bool NestedLinksAlive() const { return true; }
 
 private:
+    template <class T> static bool Linked(const Ref<T>& ref) {
+        return ref.Id() == ObjectId{} || static_cast<bool>(ref);
+    }
+
+    const bool nests_;
     int shownLeg_ = -1;
     float shownFraction_ = -1.0f;
 };
 
-/// A node that eases a leg fraction and hands the eased value (0 to 1, overshooting for Back and Elastic) to its
-/// kind.
-class EasedNode : public TweenNode {
+/// A kind that eases the leg fraction and hands the eased value (0 to 1, overshooting for Back and Elastic) to
+/// `Kind::Apply`, called directly: one virtual call per update whatever the kind.
+template <class Kind> class EasedNode : public TweenNode {
 protected:
-    virtual void Apply(float eased) = 0;
-    void Render(float f, bool towardStart) override;
+    void Render(float f, bool /*towardStart*/) final { static_cast<Kind*>(this)->Apply(Easing::Evaluate(ease, f)); }
 };
 
 /// A timeline of nested nodes, each placed at a start time.
 class SequenceNode final : public TweenNode {
 public:
-    SequenceNode() { ease = Ease::Linear; }
+    SequenceNode() : TweenNode(true) { ease = Ease::Linear; }
 
     struct Entry {
         double at;
@@ -108,12 +130,11 @@ public:
     /// Lengthens the timeline to at least `length`.
     bool Extend(double length);
 
-    bool LinksAlive() const override;
     void Kill() override;
 
 protected:
     void Render(float f, bool towardStart) override;
-    bool NeedsLegBoundaries() const override { return true; }
+    bool NestedLinksAlive() const override;
 
 private:
     double playhead_ = 0.0;
