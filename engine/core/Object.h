@@ -37,6 +37,10 @@ public:
         return s.generation == id.generation ? s.object : nullptr;
     }
 
+    /// Grows each time an object is destroyed. While it reads the same, every handle that resolved to an object
+    /// still does, to the same one: per-frame loops keep what they resolved until it moves.
+    static uint64_t Destructions() { return destructions_; }
+
 protected:
     friend class World;
     /// Makes every handle to this object read absent; the memory lives on until its owner frees it.
@@ -58,6 +62,7 @@ private:
         return *slots_;
     }
     static inline std::vector<Slot>* slots_ = nullptr;
+    static inline uint64_t destructions_ = 0;
 
     ObjectId id_;
     bool alive_ = true;

@@ -89,7 +89,7 @@ public:
     }
 
 protected:
-    Transform* Target() const { return static_cast<Transform*>(this->target.Get()); }
+    Transform* Target() const { return static_cast<Transform*>(this->LiveTarget()); }
 
     void Capture() override {
         Transform* t = Target();
@@ -125,7 +125,7 @@ public:
     void Apply(float e);
 
 protected:
-    Transform* Target() const { return static_cast<Transform*>(target.Get()); }
+    Transform* Target() const { return static_cast<Transform*>(LiveTarget()); }
 
     void Capture() override {
         Transform* t = Target();
@@ -190,7 +190,7 @@ Tweener Start(const std::shared_ptr<TweenNode>& node, Component* owner, Object* 
     }
     node->owner = Ref<Component>(owner);
     node->target = Ref<Object>(target);
-    node->duration = SafeDuration(duration);
+    node->SetTiming(SafeDuration(duration), node->loops());
     return world->System<TweenSystem>().Add(node);
 }
 

@@ -14,6 +14,17 @@ const TweenNode& TweenNode::Root() const {
     return *n;
 }
 
+bool TweenNode::CheckLinks() const {
+    Object* t = target.Get();
+    const bool linked =
+        (t || target.Id() == ObjectId{}) && (owner.Id() == ObjectId{} || owner) && (!nests_ || NestedLinksAlive());
+    if (linked) {
+        liveTarget_ = t;
+        linkedAt_ = Object::Destructions();
+    }
+    return linked;
+}
+
 void TweenNode::Kill() { killed = true; }
 
 void TweenNode::PlayBackwards() {
@@ -45,12 +56,12 @@ bool TweenNode::GoTo(double position, double total, bool towardStart) {
     double u = 0.0;
     if (total <= 0.0 || elapsed >= total) {
         const bool atStart = total <= 0.0 && towardStart;
-        leg = atStart || loops < 0 ? 0 : std::max(loops, 1) - 1;
+        leg = atStart || loops_ < 0 ? 0 : std::max(loops_, 1) - 1;
         u = atStart ? 0.0 : 1.0;
     } else {
         // The quotient is never negative here, where truncation is the floor, without a call into the maths library.
-        leg = static_cast<int64_t>(elapsed / duration);
-        u = (elapsed - static_cast<double>(leg) * duration) / duration;
+        leg = static_cast<int64_t>(elapsed / duration_);
+        u = (elapsed - static_cast<double>(leg) * duration_) / duration_;
     }
     const bool yoyo = loopType == LoopType::Yoyo;
     auto mirrored = [yoyo](int64_t l, double v) { return static_cast<float>(yoyo && (l & 1) != 0 ? 1.0 - v : v); };
@@ -125,11 +136,12 @@ bool SequenceNode::Add(double at, const std::shared_ptr<TweenNode>& node) {
         return false;
     }
     at = std::max(at, 0.0);
-    if (node->loops < 0) {
-        node->loops = 1; // a timeline needs an end
+    if (node->loops() < 0) {
+        node->SetTiming(node->duration(), 1); // a timeline needs an end
     }
     node->parent = this;
     entries.push_back({at, node});
+    ForgetLinks();
     lastAt = at;
     Extend(at + node->Total());
     return true;
@@ -139,7 +151,7 @@ bool SequenceNode::Extend(double length) {
     if (started || parent || killed) {
         return false;
     }
-    duration = std::max(duration, static_cast<float>(length));
+    SetTiming(std::max(duration(), static_cast<float>(length)), loops());
     return true;
 }
 
@@ -160,7 +172,7 @@ void SequenceNode::Kill() {
 }
 
 void SequenceNode::Render(float f, bool /*towardStart*/) {
-    const double length = duration;
+    const double length = duration();
     const double p = std::clamp(static_cast<double>(Easing::Evaluate(ease, f)) * length, 0.0, length);
     const bool back = p < playhead_ || (p == playhead_ && f < lastFraction_);
     const double from = playhead_;

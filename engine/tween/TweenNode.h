@@ -37,8 +37,6 @@ public:
     bool autoKill = true;
     bool ignoreTimeScale = false;
     LoopType loopType = LoopType::Restart;
-    float duration = 0.0f;
-    int loops = 1; ///< legs in all; negative: forever
     Ease ease = Ease::Unset;
     Ref<Object> target;          ///< none when its id is empty
     Ref<Component> owner;        ///< none when its id is empty
@@ -47,17 +45,32 @@ public:
     std::function<void()> onUpdate;
     uint32_t callbackEpoch = 0; ///< bumped when a callback is replaced, so one running replaces itself safely
 
-    /// Every leg together (infinity when looping forever).
-    double Total() const {
+    /// One leg, in seconds.
+    float duration() const { return duration_; }
+    /// Legs in all; negative: forever.
+    int loops() const { return loops_; }
+    /// Sets one leg's length and the leg count together.
+    void SetTiming(float duration, int loops) {
+        duration_ = duration;
+        loops_ = loops;
         if (!(duration > 0.0f)) {
-            return 0.0;
+            total_ = 0.0;
+        } else {
+            total_ = loops < 0 ? std::numeric_limits<double>::infinity()
+                               : static_cast<double>(duration) * std::max(loops, 1);
         }
-        return loops < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(duration) * std::max(loops, 1);
     }
+    /// Every leg together (infinity when looping forever), kept with the timing since every update reads it.
+    double Total() const { return total_; }
     /// The outermost sequence holding this node, or the node itself.
     const TweenNode& Root() const;
     /// The target and creator (and, for a sequence, every nested tween's) still exist.
-    bool LinksAlive() const { return Linked(target) && Linked(owner) && (!nests_ || NestedLinksAlive()); }
+    bool LinksAlive() const {
+        // With nothing destroyed since the links were last seen alive, they all still are.
+        return linkedAt_ == Object::Destructions() || CheckLinks();
+    }
+    /// target.Get(), without resolving the handle again while nothing has been destroyed since the last check.
+    Object* LiveTarget() const { return linkedAt_ == Object::Destructions() ? liveTarget_ : target.Get(); }
     /// Alive from the handle's point of view: not killed and every link of the outermost tween alive.
     bool Alive() const { return !killed && Root().LinksAlive(); }
 
@@ -94,13 +107,21 @@ protected:
     virtual void Render(float f, bool towardStart) = 0;
     /// Every nested node's links still exist (only called on kinds that nest).
     virtual bool NestedLinksAlive() const { return true; }
+    /// The links changed (a node was nested): the next check resolves them all again.
+    void ForgetLinks() { linkedAt_ = NeverLinked; }
 
 private:
-    template <class T> static bool Linked(const Ref<T>& ref) {
-        return ref.Id() == ObjectId{} || static_cast<bool>(ref);
-    }
+    static constexpr uint64_t NeverLinked = ~uint64_t{0};
+
+    /// Resolves every link; when all hold, keeps the target and the destruction count they were seen at.
+    bool CheckLinks() const;
 
     const bool nests_;
+    mutable uint64_t linkedAt_ = NeverLinked; ///< Object::Destructions() when the links last all held
+    mutable Object* liveTarget_ = nullptr;    ///< the target as resolved then
+    float duration_ = 0.0f;
+    int loops_ = 1;
+    double total_ = 0.0;
     int shownLeg_ = -1;
     float shownFraction_ = -1.0f;
 };
