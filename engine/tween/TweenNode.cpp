@@ -49,7 +49,8 @@ void TweenNode::RunCallback(std::function<void()> TweenNode::*slot) {
     }
 }
 
-bool TweenNode::GoTo(double position, double total, bool towardStart) {
+// Inline into the update and the sequence's pass, the only callers: the call would cost a fifth of an update.
+[[gnu::always_inline]] inline bool TweenNode::GoTo(double position, double total, bool towardStart) {
     elapsed = std::clamp(position, 0.0, total);
 
     int64_t leg = 0;

@@ -23,28 +23,6 @@ class TweenNode {
 public:
     virtual ~TweenNode() = default;
 
-    // The fields every update reads come first, together, so that one update touches few cache lines.
-
-    // ---- state -----------------------------------------------------------------------------------------------
-    double elapsed = 0.0; ///< playhead over every leg, in [0, Total()]
-    bool killed = false;
-    bool resting = false; ///< idle at its end (completed) or its start (played back)
-    bool started = false; ///< start values captured
-    bool backwards = false;
-    bool completed = false; ///< reached its end playing forward; cleared when played back
-
-    // ---- settings --------------------------------------------------------------------------------------------
-    bool autoKill = true;
-    bool ignoreTimeScale = false;
-    LoopType loopType = LoopType::Restart;
-    Ease ease = Ease::Unset;
-    Ref<Object> target;          ///< none when its id is empty
-    Ref<Component> owner;        ///< none when its id is empty
-    TweenNode* parent = nullptr; ///< the sequence that plays it, if nested
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
-    uint32_t callbackEpoch = 0; ///< bumped when a callback is replaced, so one running replaces itself safely
-
     /// One leg, in seconds.
     float duration() const { return duration_; }
     /// Legs in all; negative: forever.
@@ -116,14 +94,37 @@ private:
     /// Resolves every link; when all hold, keeps the target and the destruction count they were seen at.
     bool CheckLinks() const;
 
-    const bool nests_;
+    // The data comes last, in the order an update reads it, so that one update touches few cache lines.
     mutable uint64_t linkedAt_ = NeverLinked; ///< Object::Destructions() when the links last all held
     mutable Object* liveTarget_ = nullptr;    ///< the target as resolved then
+    double total_ = 0.0;
     float duration_ = 0.0f;
     int loops_ = 1;
-    double total_ = 0.0;
     int shownLeg_ = -1;
     float shownFraction_ = -1.0f;
+    const bool nests_;
+
+public:
+    // ---- state -----------------------------------------------------------------------------------------------
+    bool killed = false;
+    bool resting = false; ///< idle at its end (completed) or its start (played back)
+    bool started = false; ///< start values captured
+    bool backwards = false;
+    bool completed = false; ///< reached its end playing forward; cleared when played back
+    double elapsed = 0.0;   ///< playhead over every leg, in [0, Total()]
+
+    // ---- settings --------------------------------------------------------------------------------------------
+    bool autoKill = true;
+    bool ignoreTimeScale = false;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::Unset;
+    TweenNode* parent = nullptr; ///< the sequence that plays it, if nested
+    std::function<void()> onUpdate;
+    Ref<Object> target;   ///< none when its id is empty
+    Ref<Component> owner; ///< none when its id is empty
+    // Read when the tween completes or a callback is replaced.
+    std::function<void()> onComplete;
+    uint32_t callbackEpoch = 0; ///< bumped when a callback is replaced, so one running replaces itself safely
 };
 
 /// A kind that eases the leg fraction and hands the eased value (0 to 1, overshooting for Back and Elastic) to
