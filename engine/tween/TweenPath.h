@@ -14,7 +14,7 @@ public:
     TweenPath() = default;
     /// A path through `points` (the first is where it starts), joined as `type` says, measured with `resolution`
     /// samples per segment (at least 1; straight segments are exact at any resolution). A curve is followed through
-    /// a few chords per sample, which leave it by well under a millimetre on the bends the game draws.
+    /// a few chords per sample, which stay within a few millimetres of it on a path metres long.
     TweenPath(std::vector<Vec3> points, PathType type, int resolution);
 
     /// The point at `fraction` of the path length (limited to [0, 1]); the first point for an empty path.
