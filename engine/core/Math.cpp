@@ -151,21 +151,31 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
 
 Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
 
-Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
+Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) { return SlerpArc(a, b).At(t); }
+
+SlerpArc::SlerpArc(Quat a, Quat b) : a_(a) {
     float d = Dot(a, b);
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    float wa = 1.0f - t;
-    float wb = t;
+    b_ = b;
     // Nearly equal rotations: sin(theta) vanishes, and a normalised linear blend is exact enough.
     if (d < 0.9995f) {
-        const float theta = std::acos(std::min(d, 1.0f));
-        const float s = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+        theta_ = std::acos(std::min(d, 1.0f));
+        sinTheta_ = std::sin(theta_);
     }
+}
+
+Quat SlerpArc::At(float t) const {
+    float wa = 1.0f - t;
+    float wb = t;
+    if (theta_ != 0.0f) {
+        wa = std::sin((1.0f - t) * theta_) / sinTheta_;
+        wb = std::sin(t * theta_) / sinTheta_;
+    }
+    const Quat& a = a_;
+    const Quat& b = b_;
     return Quat{wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w}.Normalized();
 }
 

@@ -206,6 +206,22 @@ struct Quat {
 /// Dot product of the quaternions' four components.
 constexpr float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
+/// The shorter arc between two fixed rotations, with its angle worked out once: a rotation tween steps along it
+/// every frame for two sines, where a fresh slerp also pays an arc cosine and a third sine.
+class SlerpArc {
+public:
+    SlerpArc() = default;
+    SlerpArc(Quat a, Quat b);
+    /// The rotation at t (a at 0, b at 1), carrying on past the ends outside [0, 1]; Quat::SlerpUnclamped's value.
+    Quat At(float t) const;
+
+private:
+    Quat a_;
+    Quat b_;             ///< the far end, negated if needed so the arc is the shorter one
+    float theta_ = 0.0f; ///< the arc's angle in radians; 0 for nearly equal ends, blended linearly
+    float sinTheta_ = 0.0f;
+};
+
 // The rotations that per-frame code builds and combines are inline: an out-of-line call would cost more than the
 // arithmetic.
 

@@ -34,6 +34,7 @@ void Object::MarkDestroyed() {
         return;
     }
     alive_ = false;
+    ++destructions_;
     Slot& s = Slots()[id_.index];
     s.object = nullptr;
     ++s.generation;

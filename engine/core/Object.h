@@ -26,8 +26,9 @@ public:
     /// False from the moment Destroy is called on the object (or its game object).
     bool IsAlive() const { return alive_; }
 
-    /// The live object with this id, or null once it is destroyed.
-    static Object* Resolve(ObjectId id) {
+    /// The live object with this id, or null once it is destroyed. Always inline: per-frame loops test handles by
+    /// the thousand, and the call would cost more than the test.
+    [[gnu::always_inline]] static Object* Resolve(ObjectId id) {
         // No table yet means no object was ever made, and a default id names none.
         if (!slots_ || id.index >= slots_->size()) {
             return nullptr;
@@ -35,6 +36,10 @@ public:
         const Slot& s = (*slots_)[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
+
+    /// Grows each time an object is destroyed. While it reads the same, every handle that resolved to an object
+    /// still does, to the same one: per-frame loops keep what they resolved until it moves.
+    static uint64_t Destructions() { return destructions_; }
 
 protected:
     friend class World;
@@ -57,6 +62,7 @@ private:
         return *slots_;
     }
     static inline std::vector<Slot>* slots_ = nullptr;
+    static inline uint64_t destructions_ = 0;
 
     ObjectId id_;
     bool alive_ = true;

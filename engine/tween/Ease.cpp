@@ -31,14 +31,7 @@ float OutBounce(float t) {
 
 } // namespace
 
-float Easing::Evaluate(Ease ease, float t) {
-    // The ends are exact for every curve, so a finished tween lands on its end value to the bit.
-    if (t <= 0.0f) {
-        return 0.0f;
-    }
-    if (t >= 1.0f) {
-        return 1.0f;
-    }
+float Easing::EvaluateCurve(Ease ease, float t) {
     switch (ease) {
     case Ease::Linear:
         return t;

@@ -19,12 +19,18 @@ namespace {
 
 using Mathf::LerpUnclamped;
 
-template <TweenValue T> class ValueNode final : public detail::EasedNode {
+template <TweenValue T> class ValueNode final : public detail::EasedNode<ValueNode<T>> {
 public:
     std::function<T()> get;
     std::function<void(T)> set;
     T from{};
     T to{};
+
+    void Apply(float e) {
+        if (set) {
+            set(LerpUnclamped(from, to, e));
+        }
+    }
 
 protected:
     void Capture() override {
@@ -32,116 +38,94 @@ protected:
             from = get();
         }
     }
-    void Apply(float e) override {
-        if (set) {
-            set(LerpUnclamped(from, to, e));
-        }
-    }
 };
 
 enum class TransformKind { Move, MoveZ, LocalMove, Rotate, LocalRotate, LocalScale, ScaleY, Jump, LocalJump };
 
-class TransformNode final : public detail::EasedNode {
+constexpr bool Rotates(TransformKind k) { return k == TransformKind::Rotate || k == TransformKind::LocalRotate; }
+
+/// One class per kind, so the per-frame write is a direct call with no switch on the kind.
+template <TransformKind K> class TransformNode final : public detail::EasedNode<TransformNode<K>> {
 public:
-    TransformKind kind = TransformKind::Move;
     Vec3 from;
     Vec3 to;
-    Quat fromRotation;
     Quat toRotation;
     float power = 0.0f;
     int jumps = 1;
 
+    void Apply(float e) {
+        Transform* t = Target();
+        if (!t) {
+            return;
+        }
+        if constexpr (K == TransformKind::Move) {
+            t->SetPosition(LerpUnclamped(from, to, e));
+        } else if constexpr (K == TransformKind::MoveZ) {
+            Vec3 p = t->position();
+            p.z = LerpUnclamped(from.z, to.z, e);
+            t->SetPosition(p);
+        } else if constexpr (K == TransformKind::LocalMove) {
+            t->SetLocalPosition(LerpUnclamped(from, to, e));
+        } else if constexpr (K == TransformKind::Rotate) {
+            t->SetRotation(arc_.At(e));
+        } else if constexpr (K == TransformKind::LocalRotate) {
+            t->SetLocalRotation(arc_.At(e));
+        } else if constexpr (K == TransformKind::LocalScale) {
+            t->SetLocalScale(LerpUnclamped(from, to, e));
+        } else if constexpr (K == TransformKind::ScaleY) {
+            Vec3 s = t->localScale();
+            s.y = LerpUnclamped(from.y, to.y, e);
+            t->SetLocalScale(s);
+        } else {
+            // The arcs follow the eased progress but never dip below the line when an ease overshoots.
+            const float arc = std::abs(std::sin(Mathf::PI * static_cast<float>(jumps) * Mathf::Clamp01(e)));
+            const Vec3 p = LerpUnclamped(from, to, e) + Vec3::Up() * (power * arc);
+            if constexpr (K == TransformKind::Jump) {
+                t->SetPosition(p);
+            } else {
+                t->SetLocalPosition(p);
+            }
+        }
+    }
+
 protected:
-    Transform* Target() const { return static_cast<Transform*>(target.Get()); }
+    Transform* Target() const { return static_cast<Transform*>(this->LiveTarget()); }
 
     void Capture() override {
         Transform* t = Target();
         if (!t) {
             return;
         }
-        switch (kind) {
-        case TransformKind::Move:
-        case TransformKind::Jump:
+        if constexpr (K == TransformKind::Move || K == TransformKind::Jump) {
             from = t->position();
-            break;
-        case TransformKind::MoveZ:
+        } else if constexpr (K == TransformKind::MoveZ) {
             from.z = t->position().z;
-            break;
-        case TransformKind::LocalMove:
-        case TransformKind::LocalJump:
+        } else if constexpr (K == TransformKind::LocalMove || K == TransformKind::LocalJump) {
             from = t->localPosition();
-            break;
-        case TransformKind::Rotate:
-            fromRotation = t->rotation();
-            break;
-        case TransformKind::LocalRotate:
-            fromRotation = t->localRotation();
-            break;
-        case TransformKind::LocalScale:
+        } else if constexpr (K == TransformKind::Rotate) {
+            arc_ = SlerpArc(t->rotation(), toRotation);
+        } else if constexpr (K == TransformKind::LocalRotate) {
+            arc_ = SlerpArc(t->localRotation(), toRotation);
+        } else if constexpr (K == TransformKind::LocalScale) {
             from = t->localScale();
-            break;
-        case TransformKind::ScaleY:
+        } else {
             from.y = t->localScale().y;
-            break;
         }
     }
 
-    void Apply(float e) override {
-        Transform* t = Target();
-        if (!t) {
-            return;
-        }
-        switch (kind) {
-        case TransformKind::Move:
-            t->SetPosition(LerpUnclamped(from, to, e));
-            break;
-        case TransformKind::MoveZ: {
-            Vec3 p = t->position();
-            p.z = LerpUnclamped(from.z, to.z, e);
-            t->SetPosition(p);
-            break;
-        }
-        case TransformKind::LocalMove:
-            t->SetLocalPosition(LerpUnclamped(from, to, e));
-            break;
-        case TransformKind::Rotate:
-            t->SetRotation(Quat::SlerpUnclamped(fromRotation, toRotation, e));
-            break;
-        case TransformKind::LocalRotate:
-            t->SetLocalRotation(Quat::SlerpUnclamped(fromRotation, toRotation, e));
-            break;
-        case TransformKind::LocalScale:
-            t->SetLocalScale(LerpUnclamped(from, to, e));
-            break;
-        case TransformKind::ScaleY: {
-            Vec3 s = t->localScale();
-            s.y = LerpUnclamped(from.y, to.y, e);
-            t->SetLocalScale(s);
-            break;
-        }
-        case TransformKind::Jump:
-        case TransformKind::LocalJump: {
-            // The arcs follow the eased progress but never dip below the line when an ease overshoots.
-            const float arc = std::abs(std::sin(Mathf::PI * static_cast<float>(jumps) * Mathf::Clamp01(e)));
-            const Vec3 p = LerpUnclamped(from, to, e) + Vec3::Up() * (power * arc);
-            if (kind == TransformKind::Jump) {
-                t->SetPosition(p);
-            } else {
-                t->SetLocalPosition(p);
-            }
-            break;
-        }
-        }
-    }
+private:
+    SlerpArc arc_; ///< from the captured rotation to the end one
 };
 
-class PathNode final : public detail::EasedNode {
+class PathNode final : public detail::EasedNode<PathNode> {
 public:
     std::vector<Vec3> points;
     PathOptions options;
 
+    void Apply(float e);
+
 protected:
-    Transform* Target() const { return static_cast<Transform*>(target.Get()); }
+    Transform* Target() const { return static_cast<Transform*>(LiveTarget()); }
 
     void Capture() override {
         Transform* t = Target();
@@ -155,31 +139,31 @@ protected:
         path_ = TweenPath(std::move(all), options.type, options.resolution);
     }
 
-    void Apply(float e) override {
-        Transform* t = Target();
-        if (!t || !(path_.Length() > 0.0f)) {
-            return;
-        }
-        const float at = Mathf::Clamp01(e);
-        const Vec3 p = path_.PointAt(at);
-        t->SetPosition(p);
-        if (options.lookAhead > 0.0f) {
-            Vec3 dir = path_.PointAt(at + options.lookAhead) - p;
-            if (options.mode == PathMode::TopDown2D) {
-                dir.y = 0.0f;
-            } else if (options.mode == PathMode::Sideways2D) {
-                dir.z = 0.0f;
-            }
-            // At the very end there is nothing ahead: the last facing stays.
-            if (dir.SqrLength() > 1e-10f) {
-                t->SetRotation(Quat::LookRotation(dir, Vec3::Up()));
-            }
-        }
-    }
-
 private:
     TweenPath path_;
 };
+
+void PathNode::Apply(float e) {
+    Transform* t = Target();
+    if (!t || !(path_.Length() > 0.0f)) {
+        return;
+    }
+    const float at = Mathf::Clamp01(e);
+    const Vec3 p = path_.PointAt(at);
+    t->SetPosition(p);
+    if (options.lookAhead > 0.0f) {
+        Vec3 dir = path_.PointAt(at + options.lookAhead) - p;
+        if (options.mode == PathMode::TopDown2D) {
+            dir.y = 0.0f;
+        } else if (options.mode == PathMode::Sideways2D) {
+            dir.z = 0.0f;
+        }
+        // At the very end there is nothing ahead: the last facing stays.
+        if (dir.SqrLength() > 1e-10f) {
+            t->SetRotation(Quat::LookRotation(dir, Vec3::Up()));
+        }
+    }
+}
 
 class DelayNode final : public detail::TweenNode {
 protected:
@@ -206,22 +190,22 @@ Tweener Start(const std::shared_ptr<TweenNode>& node, Component* owner, Object* 
     }
     node->owner = Ref<Component>(owner);
     node->target = Ref<Object>(target);
-    node->duration = SafeDuration(duration);
+    node->SetTiming(SafeDuration(duration), node->loops());
     return world->System<TweenSystem>().Add(node);
 }
 
-Tweener StartTransform(Component* owner, Transform& target, TransformKind kind, Vec3 end, float duration) {
-    auto node = std::make_shared<TransformNode>();
-    node->kind = kind;
+template <TransformKind K> Tweener StartTransform(Component* owner, Transform& target, Vec3 end, float duration) {
+    auto node = std::make_shared<TransformNode<K>>();
     node->to = end;
-    node->toRotation = Quat::Euler(end);
+    if constexpr (Rotates(K)) {
+        node->toRotation = Quat::Euler(end);
+    }
     return Start(node, owner, &target, duration);
 }
 
-Tweener StartJump(Component* owner, Transform& target, TransformKind kind, Vec3 end, float power, int numJumps,
-                  float duration) {
-    auto node = std::make_shared<TransformNode>();
-    node->kind = kind;
+template <TransformKind K>
+Tweener StartJump(Component* owner, Transform& target, Vec3 end, float power, int numJumps, float duration) {
+    auto node = std::make_shared<TransformNode<K>>();
     node->to = end;
     node->power = power;
     node->jumps = std::max(numJumps, 1);
@@ -250,39 +234,39 @@ template Tweener Tween::To<Color>(Component*, Object*, std::function<Color()>, s
                                   float);
 
 Tweener Tween::Move(Component* owner, Transform& target, Vec3 end, float duration) {
-    return StartTransform(owner, target, TransformKind::Move, end, duration);
+    return StartTransform<TransformKind::Move>(owner, target, end, duration);
 }
 
 Tweener Tween::MoveZ(Component* owner, Transform& target, float end, float duration) {
-    return StartTransform(owner, target, TransformKind::MoveZ, {0.0f, 0.0f, end}, duration);
+    return StartTransform<TransformKind::MoveZ>(owner, target, {0.0f, 0.0f, end}, duration);
 }
 
 Tweener Tween::LocalMove(Component* owner, Transform& target, Vec3 end, float duration) {
-    return StartTransform(owner, target, TransformKind::LocalMove, end, duration);
+    return StartTransform<TransformKind::LocalMove>(owner, target, end, duration);
 }
 
 Tweener Tween::Rotate(Component* owner, Transform& target, Vec3 endEuler, float duration) {
-    return StartTransform(owner, target, TransformKind::Rotate, endEuler, duration);
+    return StartTransform<TransformKind::Rotate>(owner, target, endEuler, duration);
 }
 
 Tweener Tween::LocalRotate(Component* owner, Transform& target, Vec3 endEuler, float duration) {
-    return StartTransform(owner, target, TransformKind::LocalRotate, endEuler, duration);
+    return StartTransform<TransformKind::LocalRotate>(owner, target, endEuler, duration);
 }
 
 Tweener Tween::LocalScale(Component* owner, Transform& target, Vec3 end, float duration) {
-    return StartTransform(owner, target, TransformKind::LocalScale, end, duration);
+    return StartTransform<TransformKind::LocalScale>(owner, target, end, duration);
 }
 
 Tweener Tween::ScaleY(Component* owner, Transform& target, float end, float duration) {
-    return StartTransform(owner, target, TransformKind::ScaleY, {0.0f, end, 0.0f}, duration);
+    return StartTransform<TransformKind::ScaleY>(owner, target, {0.0f, end, 0.0f}, duration);
 }
 
 Tweener Tween::Jump(Component* owner, Transform& target, Vec3 end, float power, int numJumps, float duration) {
-    return StartJump(owner, target, TransformKind::Jump, end, power, numJumps, duration);
+    return StartJump<TransformKind::Jump>(owner, target, end, power, numJumps, duration);
 }
 
 Tweener Tween::LocalJump(Component* owner, Transform& target, Vec3 end, float power, int numJumps, float duration) {
-    return StartJump(owner, target, TransformKind::LocalJump, end, power, numJumps, duration);
+    return StartJump<TransformKind::LocalJump>(owner, target, end, power, numJumps, duration);
 }
 
 Tweener Tween::Path(Component* owner, Transform& target, std::vector<Vec3> points, float duration,

@@ -6,22 +6,6 @@
 
 namespace bistro::detail {
 
-namespace {
-
-template <class T> bool Linked(const Ref<T>& ref) { return ref.Id() == ObjectId{} || static_cast<bool>(ref); }
-
-} // namespace
-
-double TweenNode::Total() const {
-    if (!(duration > 0.0f)) {
-        return 0.0;
-    }
-    if (loops < 0) {
-        return std::numeric_limits<double>::infinity();
-    }
-    return static_cast<double>(duration) * std::max(loops, 1);
-}
-
 const TweenNode& TweenNode::Root() const {
     const TweenNode* n = this;
     while (n->parent) {
@@ -30,7 +14,16 @@ const TweenNode& TweenNode::Root() const {
     return *n;
 }
 
-bool TweenNode::LinksAlive() const { return Linked(target) && Linked(owner); }
+bool TweenNode::CheckLinks() const {
+    Object* t = target.Get();
+    const bool linked =
+        (t || target.Id() == ObjectId{}) && (owner.Id() == ObjectId{} || owner) && (!nests_ || NestedLinksAlive());
+    if (linked) {
+        liveTarget_ = t;
+        linkedAt_ = Object::Destructions();
+    }
+    return linked;
+}
 
 void TweenNode::Kill() { killed = true; }
 
@@ -41,13 +34,6 @@ void TweenNode::PlayBackwards() {
     backwards = true;
     completed = false;
     resting = false;
-}
-
-void TweenNode::EnsureStarted() {
-    if (!started) {
-        started = true;
-        Capture();
-    }
 }
 
 void TweenNode::RunCallback(std::function<void()> TweenNode::*slot) {
@@ -63,41 +49,37 @@ void TweenNode::RunCallback(std::function<void()> TweenNode::*slot) {
     }
 }
 
-bool TweenNode::GoTo(double position, bool towardStart) {
-    const double total = Total();
+// Inline into the update and the sequence's pass, the only callers: the call would cost a fifth of an update.
+[[gnu::always_inline]] inline bool TweenNode::GoTo(double position, double total, bool towardStart) {
     elapsed = std::clamp(position, 0.0, total);
-    const int64_t lastLeg = loops < 0 ? 0 : std::max(loops, 1) - 1;
 
     int64_t leg = 0;
     double u = 0.0;
-    if (total <= 0.0) {
-        leg = towardStart ? 0 : lastLeg;
-        u = towardStart ? 0.0 : 1.0;
-    } else if (elapsed >= total) {
-        leg = lastLeg;
-        u = 1.0;
+    if (total <= 0.0 || elapsed >= total) {
+        const bool atStart = total <= 0.0 && towardStart;
+        leg = atStart || loops_ < 0 ? 0 : std::max(loops_, 1) - 1;
+        u = atStart ? 0.0 : 1.0;
     } else {
         // The quotient is never negative here, where truncation is the floor, without a call into the maths library.
-        leg = static_cast<int64_t>(elapsed / duration);
-        u = (elapsed - static_cast<double>(leg) * duration) / duration;
+        leg = static_cast<int64_t>(elapsed / duration_);
+        u = (elapsed - static_cast<double>(leg) * duration_) / duration_;
     }
-    auto mirrored = [this](int64_t l, double v) {
-        return static_cast<float>(loopType == LoopType::Yoyo && (l % 2) == 1 ? 1.0 - v : v);
-    };
+    const bool yoyo = loopType == LoopType::Yoyo;
+    auto mirrored = [yoyo](int64_t l, double v) { return static_cast<float>(yoyo && (l & 1) != 0 ? 1.0 - v : v); };
     const float f = mirrored(leg, u);
     if (leg == shownLeg_ && f == shownFraction_) {
         return false;
     }
-    if (shownLeg_ >= 0 && leg != shownLeg_ && NeedsLegBoundaries()) {
+    if (nests_ && shownLeg_ >= 0 && leg != shownLeg_) {
         // Finish the leg on screen at its edge before the new one, so nested tweens complete or restore in order.
         const bool forward = leg > shownLeg_;
         Render(mirrored(shownLeg_, forward ? 1.0 : 0.0), !forward);
-        if (loopType == LoopType::Restart) {
+        if (!yoyo) {
             Render(forward ? 0.0f : 1.0f, forward);
         }
     }
     Render(f, towardStart);
-    shownLeg_ = leg;
+    shownLeg_ = static_cast<int>(leg);
     shownFraction_ = f;
     return true;
 }
@@ -113,9 +95,10 @@ void TweenNode::Advance(double dt) {
     if (resting || !(dt > 0.0)) {
         return;
     }
+    const double total = Total();
     if (backwards) {
         if (started) {
-            GoTo(elapsed - dt, true);
+            GoTo(elapsed - dt, total, true);
             if (onUpdate) {
                 RunCallback(&TweenNode::onUpdate);
             }
@@ -130,8 +113,7 @@ void TweenNode::Advance(double dt) {
         return;
     }
     EnsureStarted();
-    const double total = Total();
-    GoTo(elapsed + dt, false);
+    GoTo(elapsed + dt, total, false);
     if (onUpdate) {
         RunCallback(&TweenNode::onUpdate);
     }
@@ -148,8 +130,6 @@ void TweenNode::Advance(double dt) {
     }
 }
 
-void EasedNode::Render(float f, bool /*towardStart*/) { Apply(Easing::Evaluate(ease, f)); }
-
 // ---- sequences ------------------------------------------------------------------------------------------------
 
 bool SequenceNode::Add(double at, const std::shared_ptr<TweenNode>& node) {
@@ -157,11 +137,12 @@ bool SequenceNode::Add(double at, const std::shared_ptr<TweenNode>& node) {
         return false;
     }
     at = std::max(at, 0.0);
-    if (node->loops < 0) {
-        node->loops = 1; // a timeline needs an end
+    if (node->loops() < 0) {
+        node->SetTiming(node->duration(), 1); // a timeline needs an end
     }
     node->parent = this;
     entries.push_back({at, node});
+    ForgetLinks();
     lastAt = at;
     Extend(at + node->Total());
     return true;
@@ -171,14 +152,11 @@ bool SequenceNode::Extend(double length) {
     if (started || parent || killed) {
         return false;
     }
-    duration = std::max(duration, static_cast<float>(length));
+    SetTiming(std::max(duration(), static_cast<float>(length)), loops());
     return true;
 }
 
-bool SequenceNode::LinksAlive() const {
-    if (!TweenNode::LinksAlive()) {
-        return false;
-    }
+bool SequenceNode::NestedLinksAlive() const {
     for (const Entry& e : entries) {
         if (!e.node->killed && !e.node->LinksAlive()) {
             return false;
@@ -195,7 +173,7 @@ void SequenceNode::Kill() {
 }
 
 void SequenceNode::Render(float f, bool /*towardStart*/) {
-    const double length = duration;
+    const double length = duration();
     const double p = std::clamp(static_cast<double>(Easing::Evaluate(ease, f)) * length, 0.0, length);
     const bool back = p < playhead_ || (p == playhead_ && f < lastFraction_);
     const double from = playhead_;
@@ -218,7 +196,7 @@ void SequenceNode::Render(float f, bool /*towardStart*/) {
                 local = total;
             }
             c.EnsureStarted();
-            const bool shown = c.GoTo(local, false);
+            const bool shown = c.GoTo(local, total, false);
             if (shown && c.onUpdate) {
                 c.RunCallback(&TweenNode::onUpdate);
                 if (killed) {
@@ -246,7 +224,7 @@ void SequenceNode::Render(float f, bool /*towardStart*/) {
             continue;
         }
         const double local = std::clamp(p - at, 0.0, total);
-        const bool shown = c.GoTo(local, true);
+        const bool shown = c.GoTo(local, total, true);
         if (local < total || total <= 0.0) {
             c.completed = false;
         }

@@ -13,7 +13,8 @@ class TweenPath {
 public:
     TweenPath() = default;
     /// A path through `points` (the first is where it starts), joined as `type` says, measured with `resolution`
-    /// samples per segment (at least 1; straight segments are exact at any resolution).
+    /// samples per segment (at least 1; straight segments are exact at any resolution). A curve is followed through
+    /// a few chords per sample, which stay within a few millimetres of it on a path metres long.
     TweenPath(std::vector<Vec3> points, PathType type, int resolution);
 
     /// The point at `fraction` of the path length (limited to [0, 1]); the first point for an empty path.
@@ -22,23 +23,18 @@ public:
     float Length() const { return length_; }
 
 private:
+    /// Chords per measuring sample on a curve: the chord leaves the curve by about curvature * step^2 / 8.
+    static constexpr int ChordsPerSample = 4;
+
+    /// A point on the path and the length of the chords from the start to it.
     struct Sample {
-        float length; ///< arc length from the start to this sample
-        int segment;
-        float t; ///< parameter within the segment
+        float length;
+        Vec3 point;
     };
-
-    /// A segment's curve as a cubic in its parameter, worked out once: a + b t + c t^2 + d t^3 (halved for
-    /// Catmull-Rom).
-    struct Cubic {
-        Vec3 a, b, c, d;
-    };
-
-    Vec3 SegmentPoint(int segment, float t) const;
 
     std::vector<Vec3> points_;
-    std::vector<Cubic> cubics_;
-    PathType type_ = PathType::CatmullRom;
+    /// Every corner of a straight path, or the points a curve is followed through; worked out once, so placing
+    /// the target each frame is a binary search and a lerp.
     std::vector<Sample> samples_;
     float length_ = 0.0f;
 };

@@ -39,16 +39,28 @@ TweenSequence TweenSystem::AddSequence(std::shared_ptr<detail::TweenNode> node) 
 void TweenSystem::Update() {
     const double game = world_.time.deltaTime;
     const double real = world_.time.unscaledDeltaTime;
-    // A snapshot by count: callbacks may append (those wait for the next frame) but nothing is removed until the
-    // pass ends, so the nodes stay where they are even if the vector grows.
+    auto gone = [](const std::shared_ptr<detail::TweenNode>& n) { return n->killed || n->parent; };
+    // A snapshot by count: callbacks may append (those wait for the next frame). The pass packs the survivors to
+    // the front as it goes, by swapping, so the list never holds an empty slot while callbacks run; a tween that
+    // dies after its turn is dropped by the next pass.
     const size_t count = tweens_.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         detail::TweenNode* node = tweens_[i].get();
         if (!node->killed && !node->parent) {
             node->Advance(node->ignoreTimeScale ? real : game);
         }
+        if (!gone(tweens_[i])) {
+            if (kept != i) {
+                tweens_[kept].swap(tweens_[i]);
+            }
+            ++kept;
+        }
     }
-    std::erase_if(tweens_, [](const auto& n) { return n->killed || n->parent; });
+    const auto started = std::remove_if(tweens_.begin() + static_cast<std::ptrdiff_t>(count), tweens_.end(), gone);
+    const auto end = std::move(tweens_.begin() + static_cast<std::ptrdiff_t>(count), started,
+                               tweens_.begin() + static_cast<std::ptrdiff_t>(kept));
+    tweens_.erase(end, tweens_.end());
 }
 
 } // namespace bistro

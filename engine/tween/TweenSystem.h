@@ -13,7 +13,7 @@ namespace bistro {
 /// frame step 5 (after delayed calls by name and routines), each on game time or, when it ignores the time scale,
 /// on real time. A clock that does not advance (time scale 0 for game time) leaves its tweens standing still.
 /// Tweens update in creation order over a snapshot: tweens started by callbacks first update next frame, and
-/// tweens that die meanwhile are dropped after the pass.
+/// tweens that die are dropped from the list by the end of the next pass at the latest.
 class TweenSystem final : public WorldSystem {
 public:
     explicit TweenSystem(World& world);

@@ -31,7 +31,7 @@ Tweener& Tweener::SetEase(Ease ease) {
 Tweener& Tweener::SetLoops(int loops, LoopType type) {
     // A nested tween's length is fixed in its sequence's timeline.
     if (auto n = Node(); n && !n->parent) {
-        n->loops = loops == 0 ? 1 : loops;
+        n->SetTiming(n->duration(), loops == 0 ? 1 : loops);
         n->loopType = type;
     }
     return *this;
@@ -118,7 +118,7 @@ bool Tweener::operator==(const Tweener& other) const {
 TweenSequence& TweenSequence::Append(const Tweener& tween) {
     auto n = Node();
     if (auto* s = SequenceOf(n)) {
-        s->Add(s->duration, tween.Node());
+        s->Add(s->duration(), tween.Node());
     }
     return *this;
 }
@@ -142,7 +142,7 @@ TweenSequence& TweenSequence::Insert(float atSeconds, const Tweener& tween) {
 TweenSequence& TweenSequence::AppendInterval(float seconds) {
     auto n = Node();
     if (auto* s = SequenceOf(n)) {
-        s->Extend(static_cast<double>(s->duration) + SafeDuration(seconds));
+        s->Extend(static_cast<double>(s->duration()) + SafeDuration(seconds));
     }
     return *this;
 }

@@ -214,6 +214,34 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTargetOrItsCreator) {
     }
 }
 
+TEST_F(TweenTest, ATweenWhoseTargetOrCreatorAnEarlierCallbackDestroysStopsInThatSamePass) {
+    // Tweens keep what their handles resolved from frame to frame; a destruction inside the pass must still reach a
+    // tween that updates later in it.
+    enum class Loss { Target, Creator };
+    for (Loss loss : {Loss::Target, Loss::Creator}) {
+        SCOPED_TRACE(static_cast<int>(loss));
+        GameObject& door = Spawned("Door");
+        GameObject& mover = Spawned("Mover");
+        Starter& moverCreator = mover.AddComponent<Starter>();
+        Gauge trigger;
+        int frame = 0, movedAfter = 0;
+        bool destroyed = false;
+        trigger.Start(creator, nullptr).OnUpdate([&] {
+            if (++frame == 10) {
+                world.Destroy(loss == Loss::Target ? door : mover);
+                destroyed = true;
+            }
+        });
+        Tweener move = Tween::LocalMove(&moverCreator, door.transform(), {1, 0, 0}, 1.0f).OnUpdate([&] {
+            movedAfter += destroyed ? 1 : 0;
+        });
+        Run(0.5);
+        ASSERT_TRUE(destroyed);
+        EXPECT_EQ(movedAfter, 0);
+        EXPECT_FALSE(move.IsActive());
+    }
+}
+
 TEST_F(TweenTest, TweensOnPersistentObjectsSurviveASceneUnload) {
     GameObject& manager = Spawned("Manager");
     Starter& keeper = manager.AddComponent<Starter>();
