@@ -1,6 +1,7 @@
 #include "engine/ui/DesktopControls.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Joystick.h"
@@ -39,15 +40,27 @@ void DesktopControls::Find() {
     pads_.clear();
     buttons_.clear();
     for (GameObject* root : world_.Roots()) {
-        for (Joystick* stick : root->GetComponentsInChildren<Joystick>(true)) {
+        Collect(*root);
+    }
+}
+
+void DesktopControls::Collect(const GameObject& object) {
+    // One walk for all three kinds, every frame: a type test per component is most of what this costs.
+    for (const auto& c : object.components()) {
+        auto* control = dynamic_cast<Selectable*>(c.get());
+        if (!control || !control->IsAlive()) {
+            continue;
+        }
+        if (auto* stick = dynamic_cast<Joystick*>(control)) {
             sticks_.emplace_back(stick);
-        }
-        for (LookPad* pad : root->GetComponentsInChildren<LookPad>(true)) {
+        } else if (auto* pad = dynamic_cast<LookPad*>(control)) {
             pads_.emplace_back(pad);
-        }
-        for (HoldButton* button : root->GetComponentsInChildren<HoldButton>(true)) {
+        } else if (auto* button = dynamic_cast<HoldButton*>(control)) {
             buttons_.emplace_back(button);
         }
+    }
+    for (const Transform* child : object.transform().children()) {
+        Collect(child->gameObject());
     }
 }
 

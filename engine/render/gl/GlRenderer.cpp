@@ -31,53 +31,80 @@ namespace {
 
 // ---- shaders ----------------------------------------------------------------------------------------------------
 
-// Lit primitives. The outline pass reuses it with uInflate > 0: each vertex moves outward in clip space along its
-// direction from the mesh centre (every primitive is convex around its origin, so the hull stays closed), by a
-// width in pixels whatever the distance.
-// The per-object values are instance attributes (see PrimitiveMeshes).
-const char* kLitVertex = R"(#version 330 core
+// Lit primitives, in two programs sharing one light. The per-object values are instance attributes (see
+// PrimitiveMeshes). A software rasteriser pays for every instruction of a fragment shader at every pixel, so the
+// flat-faced shapes (boxes, planes: one normal across each face, most of the screen) are lit per vertex, which on
+// them gives the very colour per-pixel lighting would; the curved ones interpolate the normal and are lit per pixel.
+const char* kLightFunction = R"(
+uniform vec3 uLightDirection; // toward the light
+vec3 Lit(vec3 color, vec3 normal) {
+    vec3 n = normalize(normal);
+    // Two-sided: planes and the inside of open shapes are lit from the side the viewer sees.
+    float diffuse = abs(dot(n, uLightDirection));
+    float sky = 0.5 + 0.5 * n.y;
+    return color * (0.35 + 0.15 * sky + 0.6 * diffuse);
+}
+)";
+
+const char* kShapeInputs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec2 uInflate; // pixels converted to clip units per axis; zero for the lit pass
+)";
+
+const char* kFacetedVertex = R"(
+out vec4 vColor;
+void main() {
+    vColor = vec4(Lit(aColor.rgb, aNormalMatrix * aNormal), aColor.a);
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kCurvedVertex = R"(
 out vec3 vNormal;
 flat out vec4 vColor;
 void main() {
-    vec4 clip = uViewProjection * (aModel * vec4(aPosition, 1.0));
-    if (uInflate.x > 0.0) {
-        vec4 outward = uViewProjection * (aModel * vec4(aPosition * 1.01, 1.0));
-        vec2 dir = outward.xy / max(outward.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
-        float len = length(dir);
-        if (len > 1e-6) {
-            clip.xy += dir / len * uInflate * clip.w;
-        }
-    }
     vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kCurvedFragment = R"(
+in vec3 vNormal;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(Lit(vColor.rgb, vNormal), vColor.a); }
+)";
+
+// Rims: the hull in the outline colour, unlit, each vertex moved outward in clip space along its direction from the
+// mesh centre (every primitive is convex around its origin, so the hull stays closed), by a width in pixels whatever
+// the distance. Its own program keeps that work out of the lit pass's vertices.
+const char* kRimVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec2 uInflate; // pixels converted to clip units per axis
+out vec4 vColor;
+void main() {
+    vec4 clip = uViewProjection * (aModel * vec4(aPosition, 1.0));
+    vec4 outward = uViewProjection * (aModel * vec4(aPosition * 1.01, 1.0));
+    vec2 dir = outward.xy / max(outward.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
+    float len = length(dir);
+    if (len > 1e-6) {
+        clip.xy += dir / len * uInflate * clip.w;
+    }
     vColor = aColor;
     gl_Position = clip;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-flat in vec4 vColor;
-uniform vec3 uLightDirection; // toward the light
-uniform float uUnlit;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    // Two-sided: planes and the inside of open shapes are lit from the side the viewer sees.
-    float diffuse = abs(dot(n, uLightDirection));
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColor.rgb * (0.35 + 0.15 * sky + 0.6 * diffuse);
-    fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
-}
-)";
-
-// Flat coloured triangles: billboards in world space, arrows in screen pixels.
+// Flat coloured triangles: billboards in world space, arrows in screen pixels. Its fragment shader serves the
+// flat-faced shapes and the rims too.
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -208,7 +235,14 @@ Mat4 PixelMatrix(int width, int height) {
 } // namespace
 
 struct GlRenderer::Impl {
-    GLuint lit = 0, flat = 0, blur = 0;
+    /// A program for lit primitives and where its per-camera values go.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1, light = -1;
+    };
+    LitProgram faceted, curved;
+    GLuint rim = 0, flat = 0, blur = 0;
+    GLuint litInUse = 0; // the lit program bound last this camera, to switch only when the shape's kind changes
     std::unique_ptr<PrimitiveMeshes> meshes;
     /// How a batch's triangles are culled: the closed shapes drop the faces turned away from the viewer (which
     /// way round those are wound depends on mirroring), while planes and objects around the camera keep both.
@@ -225,8 +259,18 @@ struct GlRenderer::Impl {
     int targetWidth = 0, targetHeight = 0;
     std::vector<FlatVertex> flatVertices;
 
-    GLint litViewProjection = -1, litLight = -1, litInflate = -1, litUnlit = -1, flatMatrix = -1, blurSource = -1,
-          blurStep = -1;
+    GLint rimViewProjection = -1, rimInflate = -1, flatMatrix = -1, blurSource = -1, blurStep = -1;
+
+    /// Binds the lit program that draws `mesh`.
+    void UseLit(MeshPrimitive mesh) {
+        const bool round =
+            mesh == MeshPrimitive::Sphere || mesh == MeshPrimitive::Cylinder || mesh == MeshPrimitive::Capsule;
+        const GLuint program = round ? curved.id : faceted.id;
+        if (program != litInUse) {
+            glUseProgram(program);
+            litInUse = program;
+        }
+    }
 
     void EnsureTargets(int width, int height) {
         if (sceneFbo && width == targetWidth && height == targetHeight) {
@@ -361,12 +405,13 @@ struct GlRenderer::Impl {
             glStencilMask(0xff);
         }
 
-        glUseProgram(lit);
-        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, viewProjection.Data());
         const Vec3 light = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
-        glUniform3f(litLight, light.x, light.y, light.z);
-        glUniform2f(litInflate, 0.0f, 0.0f);
-        glUniform1f(litUnlit, 0.0f);
+        for (const LitProgram* program : {&curved, &faceted}) {
+            glUseProgram(program->id);
+            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection.Data());
+            glUniform3f(program->light, light.x, light.y, light.z);
+        }
+        litInUse = faceted.id;
 
         struct Rim {
             MeshPrimitive mesh;
@@ -402,6 +447,7 @@ struct GlRenderer::Impl {
             const size_t level = levelOf(r->mesh, model);
             if (outline) {
                 glStencilFunc(GL_ALWAYS, 1, 0xff);
+                UseLit(r->mesh);
                 meshes->DrawOne(r->mesh, level, PrimitiveMeshes::MakeInstance(model, color));
                 rims.push_back({r->mesh, level, model, outline});
                 continue;
@@ -434,6 +480,7 @@ struct GlRenderer::Impl {
                 glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
             }
             for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
+                UseLit(static_cast<MeshPrimitive>(shape));
                 for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
                     meshes->DrawMany(static_cast<MeshPrimitive>(shape), level, batches[facing][shape][level]);
                 }
@@ -445,14 +492,14 @@ struct GlRenderer::Impl {
         if (!rims.empty()) {
             glStencilFunc(GL_NOTEQUAL, 1, 0xff);
             glStencilMask(0x00);
-            glUniform1f(litUnlit, 1.0f);
-            for (const Rim& rim : rims) {
-                const float w = std::max(rim.outline->width, 0.0f);
-                glUniform2f(litInflate, 2.0f * w / static_cast<float>(width), 2.0f * w / static_cast<float>(height));
-                meshes->DrawOne(rim.mesh, rim.level, PrimitiveMeshes::MakeInstance(rim.model, rim.outline->color));
+            glUseProgram(rim);
+            glUniformMatrix4fv(rimViewProjection, 1, GL_FALSE, viewProjection.Data());
+            for (const Rim& r : rims) {
+                const float w = std::max(r.outline->width, 0.0f);
+                glUniform2f(rimInflate, 2.0f * w / static_cast<float>(width), 2.0f * w / static_cast<float>(height));
+                meshes->DrawOne(r.mesh, r.level, PrimitiveMeshes::MakeInstance(r.model, r.outline->color));
             }
-            glUniform2f(litInflate, 0.0f, 0.0f);
-            glUniform1f(litUnlit, 0.0f);
+            litInUse = 0;
             glStencilMask(0xff);
         }
         if (stencil) {
@@ -465,6 +512,7 @@ struct GlRenderer::Impl {
         if (!transparent.empty()) {
             glDepthMask(GL_FALSE);
             for (const auto& [r, model] : transparent) {
+                UseLit(r->mesh);
                 meshes->DrawOne(r->mesh, levelOf(r->mesh, model), PrimitiveMeshes::MakeInstance(model, r->DrawColor()));
             }
             glDepthMask(GL_TRUE);
@@ -587,14 +635,22 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
-    g.lit = LinkProgram(kLitVertex, kLitFragment);
+    const std::string shapeVertex = std::string(kShapeInputs) + kLightFunction;
+    g.faceted.id = LinkProgram((shapeVertex + kFacetedVertex).c_str(), kFlatFragment);
+    g.curved.id = LinkProgram((std::string(kShapeInputs) + kCurvedVertex).c_str(),
+                              (std::string("#version 330 core\n") + kLightFunction + kCurvedFragment).c_str());
+    g.rim = LinkProgram(kRimVertex, kFlatFragment);
     g.flat = LinkProgram(kFlatVertex, kFlatFragment);
     g.blur = LinkProgram(kBlurVertex, kBlurFragment);
-    if (g.lit) {
-        g.litViewProjection = glGetUniformLocation(g.lit, "uViewProjection");
-        g.litLight = glGetUniformLocation(g.lit, "uLightDirection");
-        g.litInflate = glGetUniformLocation(g.lit, "uInflate");
-        g.litUnlit = glGetUniformLocation(g.lit, "uUnlit");
+    for (Impl::LitProgram* program : {&g.faceted, &g.curved}) {
+        if (program->id) {
+            program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
+            program->light = glGetUniformLocation(program->id, "uLightDirection");
+        }
+    }
+    if (g.rim) {
+        g.rimViewProjection = glGetUniformLocation(g.rim, "uViewProjection");
+        g.rimInflate = glGetUniformLocation(g.rim, "uInflate");
     }
     if (g.flat) {
         g.flatMatrix = glGetUniformLocation(g.flat, "uMatrix");
@@ -625,12 +681,17 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.flatVbo);
     glDeleteVertexArrays(1, &g.blurVao);
     g.FreeTargets();
-    glDeleteProgram(g.lit);
+    glDeleteProgram(g.faceted.id);
+    glDeleteProgram(g.curved.id);
+    glDeleteProgram(g.rim);
     glDeleteProgram(g.flat);
     glDeleteProgram(g.blur);
 }
 
-bool GlRenderer::ok() const { return impl_->lit && impl_->flat && impl_->blur; }
+bool GlRenderer::ok() const {
+    const Impl& g = *impl_;
+    return g.faceted.id && g.curved.id && g.rim && g.flat && g.blur;
+}
 
 void GlRenderer::Render(World& world, int width, int height) {
     Impl& g = *impl_;
