@@ -1,5 +1,7 @@
 #include "engine/ui/DesktopControls.h"
 
+#include <type_traits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
@@ -45,18 +47,26 @@ void DesktopControls::Find() {
 }
 
 void DesktopControls::Collect(const GameObject& object) {
-    // One walk for all three kinds, every frame: a type test per component is most of what this costs.
+    // One walk for all three kinds, every frame, telling them apart by their type records: the three are final, so
+    // the exact type is the test, and it spares a dynamic_cast per component of the scene.
+    static_assert(std::is_final_v<Joystick> && std::is_final_v<LookPad> && std::is_final_v<HoldButton>);
+    const TypeInfo* stick = &TypeOf<Joystick>();
+    const TypeInfo* pad = &TypeOf<LookPad>();
+    const TypeInfo* button = &TypeOf<HoldButton>();
     for (const auto& c : object.components()) {
-        auto* control = dynamic_cast<Selectable*>(c.get());
-        if (!control || !control->IsAlive()) {
+        const TypeInfo* type = &c->Type();
+        if (type != stick && type != pad && type != button) {
             continue;
         }
-        if (auto* stick = dynamic_cast<Joystick*>(control)) {
-            sticks_.emplace_back(stick);
-        } else if (auto* pad = dynamic_cast<LookPad*>(control)) {
-            pads_.emplace_back(pad);
-        } else if (auto* button = dynamic_cast<HoldButton*>(control)) {
-            buttons_.emplace_back(button);
+        if (!c->IsAlive()) {
+            continue;
+        }
+        if (type == stick) {
+            sticks_.emplace_back(static_cast<Joystick*>(c.get()));
+        } else if (type == pad) {
+            pads_.emplace_back(static_cast<LookPad*>(c.get()));
+        } else {
+            buttons_.emplace_back(static_cast<HoldButton*>(c.get()));
         }
     }
     for (const Transform* child : object.transform().children()) {

@@ -261,11 +261,14 @@ struct GlRenderer::Impl {
 
     GLint rimViewProjection = -1, rimInflate = -1, flatMatrix = -1, blurSource = -1, blurStep = -1;
 
+    /// True for the shapes lit per pixel.
+    static bool Curved(MeshPrimitive mesh) {
+        return mesh == MeshPrimitive::Sphere || mesh == MeshPrimitive::Cylinder || mesh == MeshPrimitive::Capsule;
+    }
+
     /// Binds the lit program that draws `mesh`.
     void UseLit(MeshPrimitive mesh) {
-        const bool round =
-            mesh == MeshPrimitive::Sphere || mesh == MeshPrimitive::Cylinder || mesh == MeshPrimitive::Capsule;
-        const GLuint program = round ? curved.id : faceted.id;
+        const GLuint program = Curved(mesh) ? curved.id : faceted.id;
         if (program != litInUse) {
             glUseProgram(program);
             litInUse = program;
@@ -471,21 +474,33 @@ struct GlRenderer::Impl {
                 }
             }
         }
-        for (size_t facing = 0; facing < FacingCount; ++facing) {
-            if (facing == BothSides) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
-            }
-            for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
-                UseLit(static_cast<MeshPrimitive>(shape));
-                for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
-                    meshes->DrawMany(static_cast<MeshPrimitive>(shape), level, batches[facing][shape][level]);
+        auto drawBatches = [&](bool round) {
+            for (size_t facing = 0; facing < FacingCount; ++facing) {
+                if (facing == BothSides) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
+                }
+                for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
+                    const auto mesh = static_cast<MeshPrimitive>(shape);
+                    if (Curved(mesh) != round) {
+                        continue;
+                    }
+                    UseLit(mesh);
+                    for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
+                        meshes->DrawMany(mesh, level, batches[facing][shape][level]);
+                    }
                 }
             }
-        }
+        };
+        // The flat-faced shapes first, as they cover most of the pixels (floor, walls, tables). Flushing after them
+        // sets a software driver's rasteriser threads filling those while this thread sets up the curved shapes'
+        // many small triangles.
+        drawBatches(false);
+        glFlush();
+        drawBatches(true);
         glDisable(GL_CULL_FACE);
 
         // Rims: the inflated hull in the outline colour, only where the object itself did not draw.
@@ -728,6 +743,9 @@ void GlRenderer::Render(World& world, int width, int height) {
         g.Blur(width, height);
     }
     g.DrawIndicators(rw, *cameras.back(), width, height);
+    // The 3D view goes to the rasteriser now rather than with the interface at the swap: a software driver fills it
+    // while the interface is laid out.
+    glFlush();
     glBindVertexArray(0);
     glUseProgram(0);
 }
