@@ -1,6 +1,9 @@
 #include "engine/ui/DesktopControls.h"
 
+#include <type_traits>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Joystick.h"
@@ -39,15 +42,35 @@ void DesktopControls::Find() {
     pads_.clear();
     buttons_.clear();
     for (GameObject* root : world_.Roots()) {
-        for (Joystick* stick : root->GetComponentsInChildren<Joystick>(true)) {
-            sticks_.emplace_back(stick);
+        Collect(*root);
+    }
+}
+
+void DesktopControls::Collect(const GameObject& object) {
+    // One walk for all three kinds, every frame, telling them apart by their type records: the three are final, so
+    // the exact type is the test, and it spares a dynamic_cast per component of the scene.
+    static_assert(std::is_final_v<Joystick> && std::is_final_v<LookPad> && std::is_final_v<HoldButton>);
+    const TypeInfo* stick = &TypeOf<Joystick>();
+    const TypeInfo* pad = &TypeOf<LookPad>();
+    const TypeInfo* button = &TypeOf<HoldButton>();
+    for (const auto& c : object.components()) {
+        const TypeInfo* type = &c->Type();
+        if (type != stick && type != pad && type != button) {
+            continue;
         }
-        for (LookPad* pad : root->GetComponentsInChildren<LookPad>(true)) {
-            pads_.emplace_back(pad);
+        if (!c->IsAlive()) {
+            continue;
         }
-        for (HoldButton* button : root->GetComponentsInChildren<HoldButton>(true)) {
-            buttons_.emplace_back(button);
+        if (type == stick) {
+            sticks_.emplace_back(static_cast<Joystick*>(c.get()));
+        } else if (type == pad) {
+            pads_.emplace_back(static_cast<LookPad*>(c.get()));
+        } else {
+            buttons_.emplace_back(static_cast<HoldButton*>(c.get()));
         }
+    }
+    for (const Transform* child : object.transform().children()) {
+        Collect(child->gameObject());
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace bistro {
 
+class GameObject;
 class HoldButton;
 class InputSystem;
 class Joystick;
@@ -30,7 +31,10 @@ public:
 
 private:
     void Apply();
+    /// Gathers the controls anew, every frame.
     void Find();
+    /// Adds the controls on `object` and below, depth first.
+    void Collect(const GameObject& object);
 
     World& world_;
     InputSystem& input_;

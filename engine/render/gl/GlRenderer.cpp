@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -24,145 +23,11 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Volume.h"
 #include "engine/render/gl/Frustum.h"
+#include "engine/render/gl/GlPrograms.h"
 #include "engine/render/gl/PrimitiveMeshes.h"
 
 namespace bistro {
 namespace {
-
-// ---- shaders ----------------------------------------------------------------------------------------------------
-
-// Lit primitives. The outline pass reuses it with uInflate > 0: each vertex moves outward in clip space along its
-// direction from the mesh centre (every primitive is convex around its origin, so the hull stays closed), by a
-// width in pixels whatever the distance.
-// The per-object values are instance attributes (see PrimitiveMeshes).
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in mat3 aNormalMatrix;
-layout(location = 9) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec2 uInflate; // pixels converted to clip units per axis; zero for the lit pass
-out vec3 vNormal;
-flat out vec4 vColor;
-void main() {
-    vec4 clip = uViewProjection * (aModel * vec4(aPosition, 1.0));
-    if (uInflate.x > 0.0) {
-        vec4 outward = uViewProjection * (aModel * vec4(aPosition * 1.01, 1.0));
-        vec2 dir = outward.xy / max(outward.w, 1e-4) - clip.xy / max(clip.w, 1e-4);
-        float len = length(dir);
-        if (len > 1e-6) {
-            clip.xy += dir / len * uInflate * clip.w;
-        }
-    }
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
-    gl_Position = clip;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-flat in vec4 vColor;
-uniform vec3 uLightDirection; // toward the light
-uniform float uUnlit;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    // Two-sided: planes and the inside of open shapes are lit from the side the viewer sees.
-    float diffuse = abs(dot(n, uLightDirection));
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColor.rgb * (0.35 + 0.15 * sky + 0.6 * diffuse);
-    fragColor = vec4(mix(lit, vColor.rgb, uUnlit), vColor.a);
-}
-)";
-
-// Flat coloured triangles: billboards in world space, arrows in screen pixels.
-const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uMatrix;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uMatrix * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kFlatFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-// A full-screen triangle for the blur passes.
-const char* kBlurVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// A separable Gaussian of 13 taps; uStep is one tap's offset in texture units along the pass's axis.
-const char* kBlurFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uStep;
-out vec4 fragColor;
-void main() {
-    const float weights[7] = float[](0.1964, 0.1748, 0.1210, 0.0648, 0.0270, 0.0087, 0.0022);
-    vec4 sum = texture(uSource, vUv) * weights[0];
-    for (int i = 1; i < 7; ++i) {
-        sum += texture(uSource, vUv + uStep * float(i)) * weights[i];
-        sum += texture(uSource, vUv - uStep * float(i)) * weights[i];
-    }
-    fragColor = vec4(sum.rgb / 0.9934, 1.0);
-}
-)";
-
-GLuint CompileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> text{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        Log::Warning(std::string("render: a shader does not compile: ") + text.data());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(const char* vertex, const char* fragment) {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> text{};
-        glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        Log::Warning(std::string("render: a shader program does not link: ") + text.data());
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 // ---- helpers ----------------------------------------------------------------------------------------------------
 
@@ -208,7 +73,8 @@ Mat4 PixelMatrix(int width, int height) {
 } // namespace
 
 struct GlRenderer::Impl {
-    GLuint lit = 0, flat = 0, blur = 0;
+    GlPrograms programs;
+    GLuint litInUse = 0; // the lit program bound last this camera, to switch only when the shape's kind changes
     std::unique_ptr<PrimitiveMeshes> meshes;
     /// How a batch's triangles are culled: the closed shapes drop the faces turned away from the viewer (which
     /// way round those are wound depends on mirroring), while planes and objects around the camera keep both.
@@ -225,8 +91,19 @@ struct GlRenderer::Impl {
     int targetWidth = 0, targetHeight = 0;
     std::vector<FlatVertex> flatVertices;
 
-    GLint litViewProjection = -1, litLight = -1, litInflate = -1, litUnlit = -1, flatMatrix = -1, blurSource = -1,
-          blurStep = -1;
+    /// True for the shapes lit per pixel.
+    static bool Curved(MeshPrimitive mesh) {
+        return mesh == MeshPrimitive::Sphere || mesh == MeshPrimitive::Cylinder || mesh == MeshPrimitive::Capsule;
+    }
+
+    /// Binds the lit program that draws `mesh`.
+    void UseLit(MeshPrimitive mesh) {
+        const GLuint program = Curved(mesh) ? programs.curved.id : programs.faceted.id;
+        if (program != litInUse) {
+            glUseProgram(program);
+            litInUse = program;
+        }
+    }
 
     void EnsureTargets(int width, int height) {
         if (sceneFbo && width == targetWidth && height == targetHeight) {
@@ -272,8 +149,8 @@ struct GlRenderer::Impl {
         if (flatVertices.empty()) {
             return;
         }
-        glUseProgram(flat);
-        glUniformMatrix4fv(flatMatrix, 1, GL_FALSE, matrix.Data());
+        glUseProgram(programs.flat);
+        glUniformMatrix4fv(programs.flatMatrix, 1, GL_FALSE, matrix.Data());
         glBindVertexArray(flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)),
@@ -361,12 +238,13 @@ struct GlRenderer::Impl {
             glStencilMask(0xff);
         }
 
-        glUseProgram(lit);
-        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, viewProjection.Data());
         const Vec3 light = Vec3{0.35f, 0.85f, -0.4f}.Normalized();
-        glUniform3f(litLight, light.x, light.y, light.z);
-        glUniform2f(litInflate, 0.0f, 0.0f);
-        glUniform1f(litUnlit, 0.0f);
+        for (const GlPrograms::Lit* program : {&programs.curved, &programs.faceted}) {
+            glUseProgram(program->id);
+            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, viewProjection.Data());
+            glUniform3f(program->light, light.x, light.y, light.z);
+        }
+        litInUse = programs.faceted.id;
 
         struct Rim {
             MeshPrimitive mesh;
@@ -402,6 +280,7 @@ struct GlRenderer::Impl {
             const size_t level = levelOf(r->mesh, model);
             if (outline) {
                 glStencilFunc(GL_ALWAYS, 1, 0xff);
+                UseLit(r->mesh);
                 meshes->DrawOne(r->mesh, level, PrimitiveMeshes::MakeInstance(model, color));
                 rims.push_back({r->mesh, level, model, outline});
                 continue;
@@ -425,34 +304,48 @@ struct GlRenderer::Impl {
                 }
             }
         }
-        for (size_t facing = 0; facing < FacingCount; ++facing) {
-            if (facing == BothSides) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
-            }
-            for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
-                for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
-                    meshes->DrawMany(static_cast<MeshPrimitive>(shape), level, batches[facing][shape][level]);
+        auto drawBatches = [&](bool round) {
+            for (size_t facing = 0; facing < FacingCount; ++facing) {
+                if (facing == BothSides) {
+                    glDisable(GL_CULL_FACE);
+                } else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                    glFrontFace(facing == FrontClockwise ? GL_CW : GL_CCW);
+                }
+                for (size_t shape = 0; shape < PrimitiveMeshes::kShapes; ++shape) {
+                    const auto mesh = static_cast<MeshPrimitive>(shape);
+                    if (Curved(mesh) != round) {
+                        continue;
+                    }
+                    UseLit(mesh);
+                    for (size_t level = 0; level < PrimitiveMeshes::kLevels; ++level) {
+                        meshes->DrawMany(mesh, level, batches[facing][shape][level]);
+                    }
                 }
             }
-        }
+        };
+        // The flat-faced shapes first, as they cover most of the pixels (floor, walls, tables). Flushing after them
+        // sets a software driver's rasteriser threads filling those while this thread sets up the curved shapes'
+        // many small triangles.
+        drawBatches(false);
+        glFlush();
+        drawBatches(true);
         glDisable(GL_CULL_FACE);
 
         // Rims: the inflated hull in the outline colour, only where the object itself did not draw.
         if (!rims.empty()) {
             glStencilFunc(GL_NOTEQUAL, 1, 0xff);
             glStencilMask(0x00);
-            glUniform1f(litUnlit, 1.0f);
-            for (const Rim& rim : rims) {
-                const float w = std::max(rim.outline->width, 0.0f);
-                glUniform2f(litInflate, 2.0f * w / static_cast<float>(width), 2.0f * w / static_cast<float>(height));
-                meshes->DrawOne(rim.mesh, rim.level, PrimitiveMeshes::MakeInstance(rim.model, rim.outline->color));
+            glUseProgram(programs.rim);
+            glUniformMatrix4fv(programs.rimViewProjection, 1, GL_FALSE, viewProjection.Data());
+            for (const Rim& r : rims) {
+                const float w = std::max(r.outline->width, 0.0f);
+                glUniform2f(programs.rimInflate, 2.0f * w / static_cast<float>(width),
+                            2.0f * w / static_cast<float>(height));
+                meshes->DrawOne(r.mesh, r.level, PrimitiveMeshes::MakeInstance(r.model, r.outline->color));
             }
-            glUniform2f(litInflate, 0.0f, 0.0f);
-            glUniform1f(litUnlit, 0.0f);
+            litInUse = 0;
             glStencilMask(0xff);
         }
         if (stencil) {
@@ -465,6 +358,7 @@ struct GlRenderer::Impl {
         if (!transparent.empty()) {
             glDepthMask(GL_FALSE);
             for (const auto& [r, model] : transparent) {
+                UseLit(r->mesh);
                 meshes->DrawOne(r->mesh, levelOf(r->mesh, model), PrimitiveMeshes::MakeInstance(model, r->DrawColor()));
             }
             glDepthMask(GL_TRUE);
@@ -566,19 +460,19 @@ struct GlRenderer::Impl {
 
     void Blur(int width, int height) {
         glDisable(GL_DEPTH_TEST);
-        glUseProgram(blur);
-        glUniform1i(blurSource, 0);
+        glUseProgram(programs.blur);
+        glUniform1i(programs.blurSource, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(blurVao);
         // A tap spacing that scales with the height keeps the look the same at every window size.
         const float spread = std::max(1.0f, static_cast<float>(height) / 360.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, pingFbo);
         glBindTexture(GL_TEXTURE_2D, sceneColor);
-        glUniform2f(blurStep, spread / static_cast<float>(width), 0.0f);
+        glUniform2f(programs.blurStep, spread / static_cast<float>(width), 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, pingColor);
-        glUniform2f(blurStep, 0.0f, spread / static_cast<float>(height));
+        glUniform2f(programs.blurStep, 0.0f, spread / static_cast<float>(height));
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -587,22 +481,6 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
-    g.lit = LinkProgram(kLitVertex, kLitFragment);
-    g.flat = LinkProgram(kFlatVertex, kFlatFragment);
-    g.blur = LinkProgram(kBlurVertex, kBlurFragment);
-    if (g.lit) {
-        g.litViewProjection = glGetUniformLocation(g.lit, "uViewProjection");
-        g.litLight = glGetUniformLocation(g.lit, "uLightDirection");
-        g.litInflate = glGetUniformLocation(g.lit, "uInflate");
-        g.litUnlit = glGetUniformLocation(g.lit, "uUnlit");
-    }
-    if (g.flat) {
-        g.flatMatrix = glGetUniformLocation(g.flat, "uMatrix");
-    }
-    if (g.blur) {
-        g.blurSource = glGetUniformLocation(g.blur, "uSource");
-        g.blurStep = glGetUniformLocation(g.blur, "uStep");
-    }
     g.meshes = std::make_unique<PrimitiveMeshes>();
 
     glGenVertexArrays(1, &g.flatVao);
@@ -625,12 +503,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.flatVbo);
     glDeleteVertexArrays(1, &g.blurVao);
     g.FreeTargets();
-    glDeleteProgram(g.lit);
-    glDeleteProgram(g.flat);
-    glDeleteProgram(g.blur);
 }
 
-bool GlRenderer::ok() const { return impl_->lit && impl_->flat && impl_->blur; }
+bool GlRenderer::ok() const { return impl_->programs.ok(); }
 
 void GlRenderer::Render(World& world, int width, int height) {
     Impl& g = *impl_;
@@ -667,6 +542,9 @@ void GlRenderer::Render(World& world, int width, int height) {
         g.Blur(width, height);
     }
     g.DrawIndicators(rw, *cameras.back(), width, height);
+    // The 3D view goes to the rasteriser now rather than with the interface at the swap: a software driver fills it
+    // while the interface is laid out.
+    glFlush();
     glBindVertexArray(0);
     glUseProgram(0);
 }

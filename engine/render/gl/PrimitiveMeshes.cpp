@@ -157,8 +157,9 @@ void SetShapeAttributes(GLuint vbo, GLuint ibo) {
 }
 
 // Slices around the curved shapes at each level of detail; the rounded ones have 16 stacks at the finest and half
-// as many stacks as slices below it (an even count, as they need).
-constexpr std::array<int, PrimitiveMeshes::kLevels> kSlicesAt{24, 12, 8};
+// as many stacks as slices below it (an even count, as they need). The steps are close together: an object just too
+// large on screen for one level takes the next, and each finer level costs the rasteriser far more triangles.
+constexpr std::array<int, PrimitiveMeshes::kLevels> kSlicesAt{24, 20, 16, 12, 8};
 // How far a coarser outline may fall inside the finest one, in pixels.
 constexpr float kMaxErrorPixels = 0.25f;
 

@@ -21,7 +21,7 @@ public:
     /// Shapes, one per MeshPrimitive.
     static constexpr size_t kShapes = 5;
     /// Levels of detail: 0 the finest.
-    static constexpr size_t kLevels = 3;
+    static constexpr size_t kLevels = 5;
     /// Attribute locations of the per-object values (the model matrix takes four, the normal matrix three).
     static constexpr unsigned kModelLocation = 2;
     static constexpr unsigned kNormalLocation = 6;
