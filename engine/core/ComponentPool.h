@@ -20,7 +20,7 @@ public:
 
     /// Bytes the pools hold from the heap, in use or free.
     static std::size_t ReservedBytes();
-    /// Slots handed out and not yet freed.
+    /// Components' memory handed out by Allocate and not yet freed, pooled or not.
     static std::size_t LiveCount();
     /// False in the sanitizer builds, where every component is its own heap block.
     static bool Pooling();
