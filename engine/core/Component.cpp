@@ -1,9 +1,14 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace bistro {
+
+void* Component::operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+
+void Component::operator delete(void* p, std::size_t size) noexcept { ComponentPool::Free(p, size); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -22,6 +24,16 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override = default;
+
+    /// Components come from ComponentPool, by size, so that those made together sit together in memory.
+    static void* operator new(std::size_t size);
+    /// Deletion through the virtual destructor passes the most derived type's size, which picks its pool.
+    static void operator delete(void* p, std::size_t size) noexcept;
+    /// Over-aligned component types bypass the pools.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     /// Set-up: once, when the object is first active in the hierarchy (scene load, inside Instantiate, or its first
     /// activation). Every set-up and enable step of a scene load runs before any start step.
