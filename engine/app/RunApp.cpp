@@ -25,10 +25,9 @@
 #include "engine/app/Paths.h"
 #include "engine/app/WindowSettings.h"
 #include "engine/app/WindowedAdPresenter.h"
-#include "engine/app/windowed/Window.h"
-#include "engine/app/windowed/WindowedLoop.h"
+#include "engine/app/WindowedRuntime.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -36,7 +35,6 @@
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/Validation.h"
-#include "engine/ui/imgui/UiFonts.h"
 
 #ifndef BISTRO_ASSETS_DIR
 #error "BISTRO_ASSETS_DIR must name the source tree's assets folder"
@@ -107,14 +105,14 @@ bool DisplayAvailable() {
     return false;
 }
 
-/// Opens the game window unless the run is headless; one line on stderr when it falls back to running headless.
-std::unique_ptr<Window> OpenWindow(const RunOptions& options) {
-    if (options.headless) {
+/// Opens the game window through the windowed module, unless the run is headless; one line on stderr when it falls
+/// back to running headless.
+std::unique_ptr<AppWindow> OpenWindow(WindowedRuntime* runtime, const RunOptions& options) {
+    if (!runtime) {
         return nullptr;
     }
-    UiFonts::LookUpSoon(); // while the window and its GL context are made
     std::string error;
-    std::unique_ptr<Window> window = Window::Open("Bistro", options.width, options.height, error);
+    std::unique_ptr<AppWindow> window = runtime->Open("Bistro", options.width, options.height, error);
     if (!window) {
         std::fputs(("bistro: cannot open a window (" + error + "); running headless\n").c_str(), stderr);
     }
@@ -125,8 +123,8 @@ std::unique_ptr<Window> OpenWindow(const RunOptions& options) {
 /// screen: loading SDL_mixer and opening the card are then off the way to it. Until then the world plays into the
 /// null device; a sound started before goes on from where it has got to by then. Without a card the null device
 /// plays on after one warning.
-void OpenSound(World& world) {
-    std::shared_ptr<AudioDevice> device = MakeSdlAudioDevice();
+void OpenSound(WindowedRuntime& runtime, World& world) {
+    std::shared_ptr<AudioDevice> device = runtime.OpenSound();
     AudioSystem::SetDefaultDevice(device);
     if (AudioSystem* audio = world.FindSystem<AudioSystem>()) {
         audio->SetDevice(device);
@@ -162,10 +160,12 @@ int RunApp(const RunOptions& options) {
     if (!paths.Create(error)) {
         Log::Warning(error);
     }
+    // SDL, GL and the drawing backends are loaded only for a window: a headless run maps none of their libraries.
+    WindowedRuntime* const runtime = options.headless ? nullptr : LoadWindowedRuntime();
     RunOptions sized = options;
     if (!options.sizeGiven) {
         WindowSize largest = kMaxHeadlessWindow;
-        if (int w = 0, h = 0; !options.headless && Window::UsableDisplaySize(w, h)) {
+        if (int w = 0, h = 0; runtime && runtime->UsableDisplaySize(w, h)) {
             largest = WindowSize{std::min(w, largest.width), std::min(h, largest.height)};
         }
         if (std::optional<WindowSize> kept = LoadWindowSize(paths.SettingsFile(), largest)) {
@@ -176,7 +176,7 @@ int RunApp(const RunOptions& options) {
     Screen::SetSize(sized.width, sized.height);
     LogFile logFile(paths.LogFile());
     // The window comes before the scene, so the first layout already sees the window's size.
-    std::unique_ptr<Window> window = OpenWindow(sized);
+    std::unique_ptr<AppWindow> window = OpenWindow(runtime, sized);
     if (!window && !options.screenshot.empty()) {
         std::fputs("bistro: --screenshot needs the game window; ignored\n", stderr);
     }
@@ -216,9 +216,8 @@ int RunApp(const RunOptions& options) {
     FrameStats steadyFrames;
     FrameStats loadFrames;
     uint64_t loadsSeen = 0;
-    std::unique_ptr<WindowedLoop> loop;
     if (window) {
-        loop = std::make_unique<WindowedLoop>(*window, world);
+        window->StartLoop(world);
         // On screen an advertisement is an overlay the player closes; headless runs keep the scripted presenter.
         session.ads().SetPresenter(std::make_unique<WindowedAdPresenter>(world, session.ads().settings().showSeconds));
     }
@@ -230,12 +229,12 @@ int RunApp(const RunOptions& options) {
     for (int64_t frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
         const Clock::time_point start = Clock::now();
         const std::string scene = session.scenes().activeScene();
-        if (loop) {
+        if (window) {
             // The wall clock drives the game unless the run asked for fixed steps.
             const double delta =
                 options.fixedDtGiven ? options.fixedDt : std::chrono::duration<double>(start - previous).count();
             previous = start;
-            loop->RunFrame(frame == 0 && !options.fixedDtGiven ? options.fixedDt : delta);
+            window->RunFrame(frame == 0 && !options.fixedDtGiven ? options.fixedDt : delta);
         } else {
             world.Frame(options.fixedDt);
         }
@@ -247,21 +246,21 @@ int RunApp(const RunOptions& options) {
         // Read once: a signal that lands during the swap below must still get its screenshot, on the next frame.
         const bool stopping = world.QuitRequested() || stopSignal != 0;
         const bool last = (frameLimit && frame + 1 == *frameLimit) || stopping;
-        if (loop && last && !options.screenshot.empty()) {
+        if (window && last && !options.screenshot.empty()) {
             std::string screenshotError;
             if (!window->SaveScreenshot(options.screenshot, screenshotError)) {
                 Log::Warning("screenshot: " + screenshotError);
             }
         }
-        if (loop) {
-            loop->Swap();
+        if (window) {
+            window->Swap();
             if (frame == 0 && !last) {
-                OpenSound(world);
+                OpenSound(*runtime, world);
             }
         }
         if (options.stats) {
-            const double ms =
-                loop ? loop->lastFrameMs() : std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double ms = window ? window->lastFrameMs()
+                                     : std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             const uint64_t loads = session.scenes().loads();
             (loads != loadsSeen ? loadFrames : steadyFrames).Add(ms);
             loadsSeen = loads;
@@ -272,11 +271,12 @@ int RunApp(const RunOptions& options) {
         // Without vsync the windowed frames are paced to the display's refresh, except in fixed-step runs, which go
         // as fast as they can; a minimised window shows nothing, so its swaps need not wait. Without a window (the
         // fallback of a run that asked for one) they are paced to the frame length.
-        const bool paced = loop ? loop->minimised() || (!window->vsync() && !options.fixedDtGiven) : !options.headless;
+        const bool paced =
+            window ? window->minimised() || (!window->vsync() && !options.fixedDtGiven) : !options.headless;
         if (paced) {
-            const Clock::duration period = loop ? std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(window->refreshSeconds()))
-                                                : frameLength;
+            const Clock::duration period = window ? std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(window->refreshSeconds()))
+                                                  : frameLength;
             const Clock::time_point end = Clock::now();
             deadline += period;
             // After a stall (a debugger, a slow frame) pace from now rather than rushing to catch up.
@@ -299,8 +299,8 @@ int RunApp(const RunOptions& options) {
             loadFrames.Percentile(1.0));
         std::fputs(line.c_str(), stdout);
     }
-    loop.reset(); // the GL objects go while the context lives
     if (window) {
+        window->StopLoop();                     // the GL objects go while the context lives
         AudioSystem::SetDefaultDevice(nullptr); // the card closes before SDL goes
     }
     return 0;
