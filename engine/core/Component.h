@@ -31,8 +31,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
     /// Over-aligned component types bypass the pools.
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align); // unsized: clang builds without sized deallocation
     }
 
     /// Set-up: once, when the object is first active in the hierarchy (scene load, inside Instantiate, or its first

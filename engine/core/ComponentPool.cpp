@@ -114,7 +114,7 @@ void ComponentPool::Free(void* slot, std::size_t size) noexcept {
     --state.live;
     const std::size_t bytes = SlotSize(size);
     if (!kPooling || bytes > kLargest) {
-        ::operator delete(slot, size);
+        ::operator delete(slot);
         return;
     }
     SizePool& pool = state.bySlot[bytes / kGrain];

@@ -129,10 +129,10 @@ MeshData MakePlane() {
 }
 
 void SetInstanceAttributes() {
-    const auto stride = static_cast<GLsizei>(sizeof(PrimitiveMeshes::Instance));
-    auto attribute = [stride](GLuint location, GLint size, size_t offset) {
+    static constexpr auto kStride = static_cast<GLsizei>(sizeof(PrimitiveMeshes::Instance));
+    auto attribute = [](GLuint location, GLint size, size_t offset) {
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(offset));
         glVertexAttribDivisor(location, 1);
     };
     for (GLuint column = 0; column < 4; ++column) {
