@@ -416,19 +416,40 @@ SceneLoader::Parsed SceneLoader::ParseScene(std::string_view text, unsigned thre
     if (threads < 2 || !SceneSplit::RootObjects(text, parts) || parts.size() < 2) {
         return Parse(text);
     }
-    // Task 0 is the nesting check of the whole text; the others parse one root object each, the biggest first so
-    // that the threads finish together.
-    std::vector<size_t> order(parts.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parts[a].size() > parts[b].size(); });
+    // A big root object is parsed without its children, which are parsed apart and put back in afterwards: one
+    // part of the scene would otherwise keep a thread busy long after the others are done.
+    struct Task {
+        std::string_view text;
+        json* out;
+    };
     std::vector<json> objects(parts.size());
+    std::vector<std::vector<json>> children(parts.size());
+    std::vector<std::string> skeletons(parts.size());
+    std::vector<Task> tasks;
+    std::vector<std::string_view> kids;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        size_t begin = 0;
+        size_t end = 0;
+        if (parts[i].size() * 8 > text.size() && SceneSplit::ChildrenList(parts[i], begin, end) &&
+            SceneSplit::ListElements(parts[i].substr(begin, end - begin), kids) && kids.size() > 1) {
+            skeletons[i] = std::string(parts[i].substr(0, begin)) + "[]" + std::string(parts[i].substr(end));
+            tasks.push_back({skeletons[i], &objects[i]});
+            children[i].resize(kids.size());
+            for (size_t k = 0; k < kids.size(); ++k) {
+                tasks.push_back({kids[k], &children[i][k]});
+            }
+        } else {
+            tasks.push_back({parts[i], &objects[i]});
+        }
+    }
+    // The biggest first, so that the threads finish together; task 0 is the nesting check of the whole text.
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const Task& a, const Task& b) { return a.text.size() > b.text.size(); });
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     bool depthWithin = true;
     auto work = [&] {
-        for (size_t task = next++; task <= parts.size(); task = next++) {
+        for (size_t task = next++; task <= tasks.size(); task = next++) {
             if (task == 0) {
                 depthWithin = DataLimits::DepthWithin(text);
                 continue;
@@ -436,15 +457,15 @@ SceneLoader::Parsed SceneLoader::ParseScene(std::string_view text, unsigned thre
             if (failed) {
                 continue;
             }
-            const size_t index = order[task - 1];
-            objects[index] = json::parse(parts[index], nullptr, false, true);
-            if (objects[index].is_discarded()) {
+            json& out = *tasks[task - 1].out;
+            out = json::parse(tasks[task - 1].text, nullptr, false, true);
+            if (out.is_discarded()) {
                 failed = true;
             }
         }
     };
     std::vector<std::thread> helpers;
-    const unsigned count = std::min<unsigned>(threads, static_cast<unsigned>(parts.size())) - 1;
+    const unsigned count = std::min<unsigned>(threads, static_cast<unsigned>(tasks.size())) - 1;
     try {
         for (unsigned t = 0; t < count; ++t) {
             helpers.emplace_back(work);
@@ -466,8 +487,14 @@ SceneLoader::Parsed SceneLoader::ParseScene(std::string_view text, unsigned thre
     }
     auto doc = std::make_shared<json>(json::object());
     json& list = (*doc)["objects"] = json::array();
-    for (json& object : objects) {
-        list.push_back(std::move(object));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!skeletons[i].empty()) {
+            json& kidList = objects[i]["children"];
+            for (json& kid : children[i]) {
+                kidList.push_back(std::move(kid));
+            }
+        }
+        list.push_back(std::move(objects[i]));
     }
     Parsed parsed;
     parsed.doc = std::move(doc);

@@ -54,6 +54,8 @@ bool SceneManager::LoadNow(std::string_view name) {
         return false;
     }
     SceneLoader::Parsed parsed = TakePrefetched(file, source.text);
+    // Started before this scene is built, so that the worker's parse overlaps the build as well.
+    PrefetchAfter(name);
     world_.UnloadScene();
     std::vector<GameObject*> roots = SceneLoader::BuildParsedScene(world_, assets_, parsed, file);
     Dispose(std::move(parsed.doc));
@@ -65,7 +67,6 @@ bool SceneManager::LoadNow(std::string_view name) {
         }
     }
     Log::Debug("scene loaded: " + active_ + " (" + std::to_string(roots.size()) + " root objects)");
-    PrefetchAfter(name);
     return true;
 }
 

@@ -35,9 +35,9 @@ bool Expect(std::string_view text, size_t& i, std::string_view token) {
     return true;
 }
 
-/// Moves `i` past one list element, to the ',' or ']' that ends it; false when the text ends first or a bracket
-/// closes what the element did not open.
-bool SkipElement(std::string_view text, size_t& i) {
+/// Moves `i` past one list element or member value, to the ',' or `close` that ends it; false when the text ends
+/// first or a bracket closes what the value did not open.
+bool SkipElement(std::string_view text, size_t& i, char close = ']') {
     const size_t n = text.size();
     int depth = 0;
     while (i < n) {
@@ -60,7 +60,7 @@ bool SkipElement(std::string_view text, size_t& i) {
             ++depth;
         } else if (c == ']' || c == '}') {
             if (depth == 0) {
-                return c == ']';
+                return c == close;
             }
             --depth;
         } else if (c == ',' && depth == 0) {
@@ -71,7 +71,85 @@ bool SkipElement(std::string_view text, size_t& i) {
     return false;
 }
 
+/// Moves `i` past a string that holds no escape; false for any other string.
+bool SkipPlainString(std::string_view text, size_t& i) {
+    const size_t end = text.find_first_of("\"\\", i + 1);
+    if (end == std::string_view::npos || text[end] != '"') {
+        return false;
+    }
+    i = end + 1;
+    return true;
+}
+
 } // namespace
+
+bool SceneSplit::ListElements(std::string_view list, std::vector<std::string_view>& out) {
+    out.clear();
+    size_t i = 0;
+    if (!Expect(list, i, "[")) {
+        return false;
+    }
+    size_t start = i;
+    if (!SkipSpace(list, start)) {
+        return false;
+    }
+    if (start < list.size() && list[start] == ']') {
+        i = start + 1;
+    } else {
+        for (;;) {
+            start = i;
+            if (!SkipElement(list, i)) {
+                return false;
+            }
+            out.push_back(list.substr(start, i - start));
+            if (list[i++] == ']') {
+                break;
+            }
+        }
+    }
+    return SkipSpace(list, i) && i == list.size();
+}
+
+bool SceneSplit::ChildrenList(std::string_view object, size_t& begin, size_t& end) {
+    size_t i = 0;
+    bool found = false;
+    if (!Expect(object, i, "{") || !SkipSpace(object, i)) {
+        return false;
+    }
+    if (i < object.size() && object[i] == '}') {
+        return false;
+    }
+    for (;;) {
+        // Keys are taken only as written: an escape could spell "children" a second time.
+        if (!SkipSpace(object, i) || i >= object.size() || object[i] != '"') {
+            return false;
+        }
+        const size_t keyStart = i;
+        if (!SkipPlainString(object, i)) {
+            return false;
+        }
+        const bool children = object.substr(keyStart, i - keyStart) == "\"children\"";
+        if (!Expect(object, i, ":") || !SkipSpace(object, i)) {
+            return false;
+        }
+        const size_t valueStart = i;
+        if (!SkipElement(object, i, '}')) {
+            return false;
+        }
+        if (children) {
+            if (found || object[valueStart] != '[') {
+                return false;
+            }
+            found = true;
+            begin = valueStart;
+            end = i;
+        }
+        if (object[i++] == '}') {
+            break;
+        }
+    }
+    return found;
+}
 
 bool SceneSplit::RootObjects(std::string_view text, std::vector<std::string_view>& out) {
     out.clear();

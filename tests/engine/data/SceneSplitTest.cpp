@@ -56,6 +56,20 @@ TEST(SceneSplitTest, ParsingInPartsReadsEveryTextAsTheWholeParseDoes) {
         {R"({"objects": [{"name": "A"}, {"name": "B"}], "more": 1})", -1},
         {R"({"objects": [{"name": "A"}, {"name": "B"}], "objects": [{"name": "C"}]})", -1},
         {R"([{"name": "A"}, {"name": "B"}])", -1},
+        // Big root objects are parsed apart from their children.
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, /* ] */ {"name": "C", "children": [{"name": "D"}]}],
+                          "active": true}, {"name": "E"}]})",
+         2},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}],
+                          "children": [{"name": "X"}, {"name": "Y"}]}, {"name": "E"}]})",
+         2},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}],
+                          "childr\u0065n": [{"name": "X"}, {"name": "Y"}]}, {"name": "E"}]})",
+         2},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"},]}, {"name": "E"}]})", 2},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}] [1]}, {"name": "E"}]})", 2},
+        {R"({"objects": [{"name": "A", "children": {"name": [{"name": "B"}, {"name": "C"}]}}, {"name": "E"}]})", 2},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "C"}]} x, {"name": "E"}]})", 2},
         {Nested(250), 2},
         {Nested(260), 2},
     };
@@ -64,6 +78,36 @@ TEST(SceneSplitTest, ParsingInPartsReadsEveryTextAsTheWholeParseDoes) {
         const bool split = SceneSplit::RootObjects(c.text, parts);
         EXPECT_EQ(split ? static_cast<int>(parts.size()) : -1, c.parts) << c.text;
         ExpectSameAsWhole(c.text);
+    }
+}
+
+TEST(SceneSplitTest, FindsTheOneChildrenListOfAnObjectAsWritten) {
+    struct Case {
+        const char* object;
+        const char* list; ///< the text found as the children list; null when none may be taken
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "children": [{"name": "B"}, {"name": "C"}], "active": true})",
+         R"([{"name": "B"}, {"name": "C"}])"},
+        {R"({"children" /* c */ : [1, "]"] // d
+            })",
+         "[1, \"]\"] // d\n            "},
+        {R"({"name": "A"})", nullptr},
+        {R"({})", nullptr},
+        {R"({"children": {"a": 1}})", nullptr},
+        {R"({"children": [1], "children": [2]})", nullptr},
+        {R"({"children": [1], "childr\u0065n": [2]})", nullptr},
+        {R"({"children": [1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        size_t begin = 0;
+        size_t end = 0;
+        const std::string_view object(c.object);
+        const bool found = SceneSplit::ChildrenList(object, begin, end);
+        EXPECT_EQ(found, c.list != nullptr) << c.object;
+        if (found && c.list) {
+            EXPECT_EQ(object.substr(begin, end - begin), c.list) << c.object;
+        }
     }
 }
 
