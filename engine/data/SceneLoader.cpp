@@ -1,7 +1,10 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +14,7 @@
 #include "engine/data/DataLimits.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Reflect.h"
+#include "engine/data/SceneSplit.h"
 #include "engine/data/Validation.h"
 #include "engine/data/ValueReader.h"
 
@@ -33,17 +37,14 @@ public:
         }
     }
 
-    /// Parses JSON with comments; reports and returns a discarded value when it is not JSON or nests too deep.
-    json Parse(const std::string& text) {
-        if (!DataLimits::DepthWithin(text)) {
+    /// Reports why a file parsed to no document; returns the document, or null after the report.
+    const json* Accept(const SceneLoader::Parsed& parsed) {
+        if (parsed.tooDeep) {
             Problem("", DataLimits::DepthMessage());
-            return json(json::value_t::discarded);
-        }
-        json doc = json::parse(text, nullptr, false, true);
-        if (doc.is_discarded()) {
+        } else if (!parsed.doc) {
             Problem("", "not valid JSON");
         }
-        return doc;
+        return parsed.doc.get();
     }
 
     GameObject* BuildObject(const json& desc, Transform* parent, const std::string& parentPath, int depth);
@@ -345,13 +346,14 @@ void Build::ReadEnabled(Component& c, const json& desc, const std::string& where
     }
 }
 
-std::vector<GameObject*> BuildSceneDoc(World& world, AssetDatabase& assets, const std::string& text,
+std::vector<GameObject*> BuildSceneDoc(World& world, AssetDatabase& assets, const SceneLoader::Parsed& parsed,
                                        const std::string& file, ValidationReport* report) {
     Build build(world, assets, file, report);
-    json doc = build.Parse(text);
-    if (doc.is_discarded()) {
+    const json* parsedDoc = build.Accept(parsed);
+    if (!parsedDoc) {
         return {};
     }
+    const json& doc = *parsedDoc;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         build.Problem("", "a scene is {\"objects\": [...]}");
         return {};
@@ -396,6 +398,109 @@ void CheckObject(GameObject& go, const std::string& path, const std::string& fil
 
 } // namespace
 
+SceneLoader::Parsed SceneLoader::Parse(std::string_view text) {
+    Parsed parsed;
+    if (!DataLimits::DepthWithin(text)) {
+        parsed.tooDeep = true;
+        return parsed;
+    }
+    auto doc = std::make_shared<json>(json::parse(text, nullptr, false, true));
+    if (!doc->is_discarded()) {
+        parsed.doc = std::move(doc);
+    }
+    return parsed;
+}
+
+SceneLoader::Parsed SceneLoader::ParseScene(std::string_view text, unsigned threads) {
+    std::vector<std::string_view> parts;
+    if (threads < 2 || !SceneSplit::RootObjects(text, parts) || parts.size() < 2) {
+        return Parse(text);
+    }
+    // A big root object is parsed without its children, which are parsed apart and put back in afterwards: one
+    // part of the scene would otherwise keep a thread busy long after the others are done.
+    struct Task {
+        std::string_view text;
+        json* out;
+    };
+    std::vector<json> objects(parts.size());
+    std::vector<std::vector<json>> children(parts.size());
+    std::vector<std::string> skeletons(parts.size());
+    std::vector<Task> tasks;
+    std::vector<std::string_view> kids;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        size_t begin = 0;
+        size_t end = 0;
+        if (parts[i].size() * 8 > text.size() && SceneSplit::ChildrenList(parts[i], begin, end) &&
+            SceneSplit::ListElements(parts[i].substr(begin, end - begin), kids) && kids.size() > 1) {
+            skeletons[i] = std::string(parts[i].substr(0, begin)) + "[]" + std::string(parts[i].substr(end));
+            tasks.push_back({skeletons[i], &objects[i]});
+            children[i].resize(kids.size());
+            for (size_t k = 0; k < kids.size(); ++k) {
+                tasks.push_back({kids[k], &children[i][k]});
+            }
+        } else {
+            tasks.push_back({parts[i], &objects[i]});
+        }
+    }
+    // The biggest first, so that the threads finish together; task 0 is the nesting check of the whole text.
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const Task& a, const Task& b) { return a.text.size() > b.text.size(); });
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    bool depthWithin = true;
+    auto work = [&] {
+        for (size_t task = next++; task <= tasks.size(); task = next++) {
+            if (task == 0) {
+                depthWithin = DataLimits::DepthWithin(text);
+                continue;
+            }
+            if (failed) {
+                continue;
+            }
+            json& out = *tasks[task - 1].out;
+            out = json::parse(tasks[task - 1].text, nullptr, false, true);
+            if (out.is_discarded()) {
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned count = std::min<unsigned>(threads, static_cast<unsigned>(tasks.size())) - 1;
+    try {
+        for (unsigned t = 0; t < count; ++t) {
+            helpers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones running share the work.
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (!depthWithin) {
+        Parsed parsed;
+        parsed.tooDeep = true;
+        return parsed;
+    }
+    if (failed) {
+        return Parse(text);
+    }
+    auto doc = std::make_shared<json>(json::object());
+    json& list = (*doc)["objects"] = json::array();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!skeletons[i].empty()) {
+            json& kidList = objects[i]["children"];
+            for (json& kid : children[i]) {
+                kidList.push_back(std::move(kid));
+            }
+        }
+        list.push_back(std::move(objects[i]));
+    }
+    Parsed parsed;
+    parsed.doc = std::move(doc);
+    return parsed;
+}
+
 std::vector<GameObject*> SceneLoader::BuildScene(World& world, AssetDatabase& assets, const std::string& file,
                                                  ValidationReport* report) {
     AssetFile source;
@@ -408,12 +513,17 @@ std::vector<GameObject*> SceneLoader::BuildScene(World& world, AssetDatabase& as
         }
         return {};
     }
-    return BuildSceneDoc(world, assets, source.text, file, report);
+    return BuildSceneDoc(world, assets, Parse(source.text), file, report);
 }
 
 std::vector<GameObject*> SceneLoader::BuildSceneFromText(World& world, AssetDatabase& assets, const std::string& text,
                                                          const std::string& file, ValidationReport* report) {
-    return BuildSceneDoc(world, assets, text, file, report);
+    return BuildSceneDoc(world, assets, Parse(text), file, report);
+}
+
+std::vector<GameObject*> SceneLoader::BuildParsedScene(World& world, AssetDatabase& assets, const Parsed& parsed,
+                                                       const std::string& file, ValidationReport* report) {
+    return BuildSceneDoc(world, assets, parsed, file, report);
 }
 
 GameObject* SceneLoader::BuildPrefab(World& world, AssetDatabase& assets, const std::string& file,
@@ -425,11 +535,12 @@ GameObject* SceneLoader::BuildPrefab(World& world, AssetDatabase& assets, const 
         build.Problem("", error);
         return nullptr;
     }
-    json doc = build.Parse(source.text);
-    if (doc.is_discarded()) {
+    const Parsed parsed = Parse(source.text);
+    const json* doc = build.Accept(parsed);
+    if (!doc) {
         return nullptr;
     }
-    GameObject* root = build.BuildObject(doc, nullptr, "", 1);
+    GameObject* root = build.BuildObject(*doc, nullptr, "", 1);
     if (root) {
         build.ResolvePending({root}, true);
     }

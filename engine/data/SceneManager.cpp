@@ -1,6 +1,8 @@
 #include "engine/data/SceneManager.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -51,8 +53,12 @@ bool SceneManager::LoadNow(std::string_view name) {
         Log::Warning("LoadScene: " + error);
         return false;
     }
+    SceneLoader::Parsed parsed = TakePrefetched(file, source.text);
+    // Started before this scene is built, so that the worker's parse overlaps the build as well.
+    PrefetchAfter(name);
     world_.UnloadScene();
-    std::vector<GameObject*> roots = SceneLoader::BuildSceneFromText(world_, assets_, source.text, file);
+    std::vector<GameObject*> roots = SceneLoader::BuildParsedScene(world_, assets_, parsed, file);
+    Dispose(std::move(parsed.doc));
     active_ = std::string(name);
     ++loads_;
     for (GameObject* root : roots) {
@@ -62,6 +68,64 @@ bool SceneManager::LoadNow(std::string_view name) {
     }
     Log::Debug("scene loaded: " + active_ + " (" + std::to_string(roots.size()) + " root objects)");
     return true;
+}
+
+void SceneManager::Dispose(std::shared_ptr<const nlohmann::json> doc) {
+    // Freeing a big scene's document takes a good share of its load: a worker does it while the scene starts.
+    if (disposal_.valid()) {
+        disposal_.wait();
+    }
+    try {
+        disposal_ = std::async(std::launch::async, [doc = std::move(doc)]() mutable { doc.reset(); });
+    } catch (const std::system_error&) {
+        disposal_ = {}; // the document went with the task that could not start
+    }
+}
+
+void SceneManager::PrefetchAfter(std::string_view name) {
+    // The next scene of the build list is most likely the next one loaded (the splash's scene leads to the game's):
+    // its parse, the bulk of a big scene's load, runs on a worker while this scene plays.
+    auto it = std::find(settings_.buildList.begin(), settings_.buildList.end(), name);
+    if (it == settings_.buildList.end() || it + 1 == settings_.buildList.end()) {
+        return;
+    }
+    const std::string file = "scenes/" + *(it + 1) + ".json";
+    if (prefetch_.valid() && prefetchFile_ == file) {
+        return;
+    }
+    if (prefetch_.valid()) {
+        prefetch_.wait();
+    }
+    AssetFile source;
+    std::string error;
+    // An unreadable file is reported by the load itself.
+    if (!assets_.ReadFile(file, source, error)) {
+        prefetch_ = {};
+        return;
+    }
+    prefetchFile_ = file;
+    prefetchText_ = std::move(source.text);
+    try {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        prefetch_ =
+            std::async(std::launch::async, [this, threads] { return SceneLoader::ParseScene(prefetchText_, threads); });
+    } catch (const std::system_error&) {
+        prefetch_ = {}; // no thread to spare: the load parses the file itself
+    }
+}
+
+SceneLoader::Parsed SceneManager::TakePrefetched(const std::string& file, const std::string& text) {
+    if (prefetch_.valid() && prefetchFile_ == file) {
+        SceneLoader::Parsed parsed = prefetch_.get();
+        const bool same = prefetchText_ == text;
+        prefetchFile_.clear();
+        std::string().swap(prefetchText_);
+        // The file may have changed since it was parsed ahead: only a parse of the very text read now will do.
+        if (same) {
+            return parsed;
+        }
+    }
+    return SceneLoader::Parse(text);
 }
 
 bool SceneManager::LoadFirstScene() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Routine.h"
 #include "engine/data/ProjectSettings.h"
+#include "engine/data/SceneLoader.h"
 
 namespace bistro {
 
@@ -45,6 +47,9 @@ public:
 private:
     void RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> operation, bool async);
     void PerformPending();
+    void PrefetchAfter(std::string_view name);
+    void Dispose(std::shared_ptr<const nlohmann::json> doc);
+    SceneLoader::Parsed TakePrefetched(const std::string& file, const std::string& text);
 
     World& world_;
     AssetDatabase& assets_;
@@ -57,6 +62,12 @@ private:
     int asyncHook_ = 0;
     int64_t asyncRequestFrame_ = 0;
     uint64_t loads_ = 0;
+    /// The file parsed ahead on a worker, and the text it was read as (a load uses the parse only for that text).
+    std::string prefetchFile_;
+    std::string prefetchText_;
+    std::future<SceneLoader::Parsed> prefetch_;
+    /// Frees the document of the scene loaded last.
+    std::future<void> disposal_;
 };
 
 } // namespace bistro

@@ -128,5 +128,24 @@ TEST_F(SceneManagerTest, UnknownOrUnreadableScenesLeaveTheRunningSceneInPlace) {
     EXPECT_NE(world.Find("Menu"), nullptr);
 }
 
+TEST_F(SceneManagerTest, TheNextSceneIsBuiltFromItsFileAsItIsWhenLoaded) {
+    // The next scene of the build list is read ahead; a file changed since then must still load as it is now.
+    SceneManager scenes(world, *assets, settings);
+    ASSERT_TRUE(scenes.LoadFirstScene());
+    folder.Write("scenes/Second.json", R"({"objects": [{"name": "Porch"}, {"name": "Yard"}, {"name": "Porch"}]})");
+    LogCapture logs;
+    ASSERT_TRUE(scenes.LoadNow("Second"));
+    EXPECT_NE(world.Find("Yard"), nullptr);
+    EXPECT_EQ(world.Find("Hall"), nullptr);
+    EXPECT_TRUE(logs.Contains("scenes/Second.json: Porch: another root object has the same name"));
+
+    // Loaded again unchanged, with its text read ahead once more after the first scene.
+    ASSERT_TRUE(scenes.LoadNow("First"));
+    folder.Write("scenes/Second.json", "{\"objects\": [{\"name\": \"Hall\"},]}");
+    EXPECT_TRUE(scenes.LoadNow("Second"));
+    EXPECT_TRUE(logs.Contains("scenes/Second.json: not valid JSON"));
+    EXPECT_TRUE(world.Roots().size() <= 1u);
+}
+
 } // namespace
 } // namespace bistro::testing
