@@ -58,7 +58,6 @@ bool SceneManager::LoadNow(std::string_view name) {
     PrefetchAfter(name);
     world_.UnloadScene();
     std::vector<GameObject*> roots = SceneLoader::BuildParsedScene(world_, assets_, parsed, file);
-    Dispose(std::move(parsed.doc));
     active_ = std::string(name);
     ++loads_;
     for (GameObject* root : roots) {
@@ -68,18 +67,6 @@ bool SceneManager::LoadNow(std::string_view name) {
     }
     Log::Debug("scene loaded: " + active_ + " (" + std::to_string(roots.size()) + " root objects)");
     return true;
-}
-
-void SceneManager::Dispose(std::shared_ptr<const nlohmann::json> doc) {
-    // Freeing a big scene's document takes a good share of its load: a worker does it while the scene starts.
-    if (disposal_.valid()) {
-        disposal_.wait();
-    }
-    try {
-        disposal_ = std::async(std::launch::async, [doc = std::move(doc)]() mutable { doc.reset(); });
-    } catch (const std::system_error&) {
-        disposal_ = {}; // the document went with the task that could not start
-    }
 }
 
 void SceneManager::PrefetchAfter(std::string_view name) {

@@ -48,7 +48,6 @@ private:
     void RequestLoad(std::string_view name, std::shared_ptr<AsyncOperation> operation, bool async);
     void PerformPending();
     void PrefetchAfter(std::string_view name);
-    void Dispose(std::shared_ptr<const nlohmann::json> doc);
     SceneLoader::Parsed TakePrefetched(const std::string& file, const std::string& text);
 
     World& world_;
@@ -66,8 +65,6 @@ private:
     std::string prefetchFile_;
     std::string prefetchText_;
     std::future<SceneLoader::Parsed> prefetch_;
-    /// Frees the document of the scene loaded last.
-    std::future<void> disposal_;
 };
 
 } // namespace bistro
