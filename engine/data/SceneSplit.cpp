@@ -81,33 +81,36 @@ bool SkipPlainString(std::string_view text, size_t& i) {
     return true;
 }
 
+/// Collects the elements of an array whose "[" ends just before `i`, leaving `i` past its "]"; false when the array
+/// is cut short.
+bool ArrayElements(std::string_view text, size_t& i, std::vector<std::string_view>& out) {
+    size_t start = i;
+    if (!SkipSpace(text, start)) {
+        return false;
+    }
+    if (start < text.size() && text[start] == ']') {
+        i = start + 1;
+    } else {
+        for (;;) {
+            start = i;
+            if (!SkipElement(text, i)) {
+                return false;
+            }
+            out.push_back(text.substr(start, i - start));
+            if (text[i++] == ']') {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SceneSplit::ListElements(std::string_view list, std::vector<std::string_view>& out) {
     out.clear();
     size_t i = 0;
-    if (!Expect(list, i, "[")) {
-        return false;
-    }
-    size_t start = i;
-    if (!SkipSpace(list, start)) {
-        return false;
-    }
-    if (start < list.size() && list[start] == ']') {
-        i = start + 1;
-    } else {
-        for (;;) {
-            start = i;
-            if (!SkipElement(list, i)) {
-                return false;
-            }
-            out.push_back(list.substr(start, i - start));
-            if (list[i++] == ']') {
-                break;
-            }
-        }
-    }
-    return SkipSpace(list, i) && i == list.size();
+    return Expect(list, i, "[") && ArrayElements(list, i, out) && SkipSpace(list, i) && i == list.size();
 }
 
 bool SceneSplit::ChildrenList(std::string_view object, size_t& begin, size_t& end) {
@@ -154,31 +157,8 @@ bool SceneSplit::ChildrenList(std::string_view object, size_t& begin, size_t& en
 bool SceneSplit::RootObjects(std::string_view text, std::vector<std::string_view>& out) {
     out.clear();
     size_t i = 0;
-    if (!Expect(text, i, "{") || !Expect(text, i, "\"objects\"") || !Expect(text, i, ":") || !Expect(text, i, "[")) {
-        return false;
-    }
-    size_t start = i;
-    if (!SkipSpace(text, start)) {
-        return false;
-    }
-    if (start < text.size() && text[start] == ']') {
-        i = start + 1;
-    } else {
-        for (;;) {
-            start = i;
-            if (!SkipElement(text, i)) {
-                return false;
-            }
-            out.push_back(text.substr(start, i - start));
-            if (text[i++] == ']') {
-                break;
-            }
-        }
-    }
-    if (!Expect(text, i, "}") || !SkipSpace(text, i)) {
-        return false;
-    }
-    return i == text.size();
+    return Expect(text, i, "{") && Expect(text, i, "\"objects\"") && Expect(text, i, ":") && Expect(text, i, "[") &&
+           ArrayElements(text, i, out) && Expect(text, i, "}") && SkipSpace(text, i) && i == text.size();
 }
 
 } // namespace bistro
